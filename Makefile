@@ -1,0 +1,42 @@
+# The README's commands. Each installs what is missing first.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc)
+CMAKE_ARGS ?=
+
+.PHONY: all deps configure build test test-fast test-asan run bench assets clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j$(JOBS)
+
+# Every suite, then the unit suites again under the address and undefined-behaviour sanitizers.
+test: test-asan test-fast
+
+test-fast: build
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) --no-tests=error
+
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(ASAN_BUILD) -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) \
+	  --no-tests=error -LE 'bridge|blackbox|window'
+
+run: build
+	@scripts/run-game $(BUILD)/app/quillora
+
+bench: build
+	@scripts/run-bench $(BUILD)
+
+assets: deps
+	/usr/bin/python3 tools/assets/generate.py --out Resources --sheet out/contact_sheet.png
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)
