@@ -29,6 +29,9 @@ struct Vec2 {
     constexpr float dot(const Vec2& o) const { return x * o.x + y * o.y; }
 };
 
+// The game's name for a position in design points.
+using Point = Vec2;
+
 struct Size {
     float width = 0.f;
     float height = 0.f;
