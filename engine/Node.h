@@ -14,6 +14,7 @@
 namespace engine {
 
 class Action;
+class EventDispatcher;
 class Renderer;
 class Scheduler;
 class ActionManager;
@@ -153,7 +154,9 @@ public:
     bool isPaused() const { return paused_; }
 
     // --- drawing ---
-    // Draws this node and its children: children below z 0 first, then the node, then the rest.
+    // Draws this node and its children: children below z 0 first, then the node, then the rest. The parent's
+    // opacity and colour are what this node multiplies its own with (white and 255 unless the parent
+    // cascades).
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
                        const Color3B& parentColor);
     // Draws the node's own content; `toWorld` is its node-to-world transform.
@@ -170,8 +173,12 @@ protected:
     Node();
     Scheduler& scheduler() const;
     ActionManager& actionManager() const;
+    EventDispatcher& eventDispatcher() const;
 
 private:
+    // Stops or restarts schedules, actions and listeners without touching the node's own paused flag.
+    void freeze();
+    void thaw();
     void sortChildrenIfNeeded() const;
     void detachChild(Node* child, bool cleanup);
 
