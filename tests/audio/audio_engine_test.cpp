@@ -1,0 +1,192 @@
+#include "engine/AudioEngine.h"
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "engine/Log.h"
+#include "tests/support/Paths.h"
+
+namespace {
+
+using engine::AudioEngine;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Writes a short tone as MP3 with the tools the asset generator uses; empty when they are missing.
+std::string makeMp3(const testing_support::TempDir& dir, const std::string& name) {
+    const std::string wav = dir.file(name + ".wav");
+    const std::string mp3 = dir.file(name + ".mp3");
+    const std::string command = "sox -n -r 44100 -c 1 '" + wav +
+                                "' synth 0.5 sine 440 >/dev/null 2>&1 && lame --quiet '" + wav + "' '" + mp3 +
+                                "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 || !std::filesystem::exists(mp3))
+        return {};
+    return mp3;
+}
+
+class RecordingAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::setLogToStderr(false);
+        engine::setLogFile(dir.file("log.txt"));
+        AudioEngine::useRecordingBackend();
+        AudioEngine::clearRecordedCalls();
+        sound = dir.file("btn_tap.mp3");
+        std::ofstream(sound) << "not decoded by the silent backend";
+    }
+    void TearDown() override {
+        AudioEngine::end();
+        engine::setLogFile("");
+        engine::setLogToStderr(true);
+    }
+    testing_support::TempDir dir;
+    std::string sound;
+};
+
+TEST_F(RecordingAudio, EachCallIsWrittenDownAsOneLine) {
+    struct Case {
+        std::function<void(const std::string&)> call;
+        std::string line;  // "@" stands for the sound's path
+    };
+    const Case cases[] = {
+        {[](const std::string& f) { AudioEngine::playEffect(f.c_str(), false, 1.f, 0.f, 1.f); },
+         "playEffect @ loop=0 pitch=1 pan=0 gain=1"},
+        {[](const std::string& f) { AudioEngine::playEffect(f.c_str(), true, 1.5f, -0.25f, 0.5f); },
+         "playEffect @ loop=1 pitch=1.5 pan=-0.25 gain=0.5"},
+        {[](const std::string& f) { AudioEngine::play2d(f, true, 0.75f); }, "play2d @ loop=1 volume=0.75"},
+        {[](const std::string& f) { AudioEngine::preloadEffect(f.c_str()); }, "preload @"},
+        {[](const std::string& f) { AudioEngine::unloadEffect(f.c_str()); }, "unloadEffect @"},
+        {[](const std::string&) { AudioEngine::pauseAllEffects(); }, "pauseAllEffects"},
+        {[](const std::string&) { AudioEngine::resumeAllEffects(); }, "resumeAllEffects"},
+        {[](const std::string&) { AudioEngine::stopAllEffects(); }, "stopAllEffects"},
+        {[](const std::string&) { AudioEngine::stopBackgroundMusic(false); },
+         "stopBackgroundMusic releaseData=0"},
+        {[](const std::string&) { AudioEngine::stopBackgroundMusic(true); },
+         "stopBackgroundMusic releaseData=1"},
+        {[](const std::string&) { AudioEngine::pauseBackgroundMusic(); }, "pauseBackgroundMusic"},
+        {[](const std::string&) { AudioEngine::resumeBackgroundMusic(); }, "resumeBackgroundMusic"},
+        {[](const std::string&) { AudioEngine::end(); }, "end"},
+    };
+    for (const Case& c : cases) {
+        AudioEngine::clearRecordedCalls();
+        c.call(sound);
+        std::string expected = c.line;
+        if (const size_t at = expected.find('@'); at != std::string::npos)
+            expected.replace(at, 1, sound);
+        ASSERT_EQ(AudioEngine::recordedCalls().size(), 1u) << expected;
+        EXPECT_EQ(AudioEngine::recordedCalls()[0], expected);
+    }
+}
+
+TEST_F(RecordingAudio, PlayedEffectsGetDistinctNonZeroIds) {
+    const unsigned first = AudioEngine::playEffect(sound.c_str(), false, 1.f, 0.f, 1.f);
+    const unsigned second = AudioEngine::playEffect(sound.c_str(), false, 1.f, 0.f, 1.f);
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_GT(AudioEngine::play2d(sound), 0);
+}
+
+TEST_F(RecordingAudio, MissingFileGivesZeroAndALogLine) {
+    const std::string missing = dir.file("nothing_here.mp3");
+    EXPECT_EQ(AudioEngine::playEffect(missing.c_str(), false, 1.f, 0.f, 1.f), 0u);
+    EXPECT_EQ(AudioEngine::play2d(missing), -1);
+    EXPECT_EQ(AudioEngine::playEffect(nullptr, false, 1.f, 0.f, 1.f), 0u);
+    EXPECT_NE(readFile(dir.file("log.txt")).find("cannot find sound file " + missing), std::string::npos);
+    // The call is still written down: the record is of what the game asked for.
+    EXPECT_EQ(AudioEngine::recordedCalls().size(), 3u);
+}
+
+class MixerAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::setLogToStderr(false);
+        engine::setLogFile(dir.file("log.txt"));
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        AudioEngine::clearRecordedCalls();
+        if (!AudioEngine::useMixerBackend())
+            GTEST_SKIP() << "the mixer does not open here";
+        mp3 = makeMp3(dir, "tone");
+        if (mp3.empty())
+            GTEST_SKIP() << "sox or lame missing";
+    }
+    void TearDown() override {
+        AudioEngine::end();
+        AudioEngine::useRecordingBackend();
+        engine::setLogFile("");
+        engine::setLogToStderr(true);
+    }
+    testing_support::TempDir dir;
+    std::string mp3;
+};
+
+TEST_F(MixerAudio, PlaysARealMp3OnAChannel) {
+    ASSERT_FALSE(AudioEngine::isRecordingBackend());
+    const unsigned id = AudioEngine::playEffect(mp3.c_str(), true, 1.f, 0.5f, 0.8f);
+    ASSERT_NE(id, 0u) << readFile(dir.file("log.txt"));
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    const unsigned again = AudioEngine::playEffect(mp3.c_str(), true, 1.f, 0.f, 1.f);
+    EXPECT_NE(again, id);
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    AudioEngine::stopEffect(id);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_TRUE(AudioEngine::recordedCalls().empty());
+}
+
+TEST_F(MixerAudio, PauseHoldsOldEffectsWhileNewOnesPlay) {
+    ASSERT_NE(AudioEngine::playEffect(mp3.c_str(), true, 1.f, 0.f, 1.f), 0u);
+    AudioEngine::pauseAllEffects();
+    EXPECT_EQ(Mix_Paused(-1), 1);
+    ASSERT_NE(AudioEngine::playEffect(mp3.c_str(), true, 1.f, 0.f, 1.f), 0u);
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    EXPECT_EQ(Mix_Paused(-1), 1);
+    AudioEngine::resumeAllEffects();
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    AudioEngine::stopAllEffects();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(MixerAudio, UnloadStopsTheSoundAndItLoadsAgainLater) {
+    AudioEngine::preloadEffect(mp3.c_str());
+    ASSERT_NE(AudioEngine::playEffect(mp3.c_str(), true, 1.f, 0.f, 1.f), 0u);
+    AudioEngine::unloadEffect(mp3.c_str());
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_NE(AudioEngine::playEffect(mp3.c_str(), false, 1.f, 0.f, 1.f), 0u);
+}
+
+TEST_F(MixerAudio, FilesThatCannotBePlayedGiveZero) {
+    const std::string garbage = dir.file("garbage.mp3");
+    std::ofstream(garbage) << "this is not a sound";
+    EXPECT_EQ(AudioEngine::playEffect(dir.file("missing.mp3").c_str(), false, 1.f, 0.f, 1.f), 0u);
+    EXPECT_EQ(AudioEngine::playEffect(garbage.c_str(), false, 1.f, 0.f, 1.f), 0u);
+    EXPECT_EQ(AudioEngine::play2d(garbage), -1);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    const std::string log = readFile(dir.file("log.txt"));
+    EXPECT_NE(log.find("cannot find sound file"), std::string::npos);
+    EXPECT_NE(log.find("cannot load sound " + garbage), std::string::npos);
+}
+
+TEST_F(MixerAudio, BackgroundMusicPausesResumesAndStops) {
+    AudioEngine::playBackgroundMusic(mp3.c_str(), true);
+    EXPECT_TRUE(AudioEngine::isBackgroundMusicPlaying());
+    AudioEngine::pauseBackgroundMusic();
+    EXPECT_FALSE(AudioEngine::isBackgroundMusicPlaying());
+    AudioEngine::resumeBackgroundMusic();
+    EXPECT_TRUE(AudioEngine::isBackgroundMusicPlaying());
+    AudioEngine::stopBackgroundMusic(true);
+    EXPECT_FALSE(AudioEngine::isBackgroundMusicPlaying());
+}
+
+}  // namespace
