@@ -63,7 +63,6 @@ private:
     SpriteFrame* frame_ = nullptr;  // retained
     bool flippedX_ = false;
     bool flippedY_ = false;
-    Vertex vertices_[6];
 };
 
 }  // namespace engine

@@ -52,6 +52,7 @@ private:
     SDL_Texture* findBackendCopy(const SdlRenderer* owner) const;
     void addBackendCopy(SdlRenderer* owner, SDL_Texture* texture);
     void dropBackendCopy(const SdlRenderer* owner);  // destroys the SDL texture too
+    void dropAllBackendCopies();
     void releaseSurface();
 
     SDL_Surface* surface_ = nullptr;

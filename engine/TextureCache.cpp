@@ -1,0 +1,89 @@
+#include "engine/TextureCache.h"
+
+#include <vector>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Texture2D.h"
+
+namespace engine {
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache cache;
+    return &cache;
+}
+
+TextureCache::~TextureCache() {
+    removeAll();
+}
+
+std::string TextureCache::resolve(const std::string& path) const {
+    if (path.empty())
+        return {};
+    return FileUtils::getInstance()->fullPathForFilename(path);
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    const std::string fullPath = resolve(path);
+    if (fullPath.empty()) {
+        log("TextureCache: image not found: %s", path.c_str());
+        return nullptr;
+    }
+    if (auto it = textures_.find(fullPath); it != textures_.end())
+        return it->second;
+    auto* texture = new Texture2D;
+    if (!texture->initWithFile(fullPath)) {
+        delete texture;
+        return nullptr;
+    }
+    textures_.emplace(fullPath, texture);
+    return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
+    auto it = textures_.find(path);
+    if (it == textures_.end()) {
+        const std::string fullPath =
+            FileUtils::getInstance()->isFileExist(path) ? resolve(path) : std::string();
+        it = textures_.find(fullPath);
+    }
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second == texture) {
+            textures_.erase(it);
+            texture->release();
+            return;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& path) {
+    if (Texture2D* texture = getTextureForKey(path))
+        removeTexture(texture);
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAll() {
+    std::vector<Texture2D*> held;
+    held.reserve(textures_.size());
+    for (auto& [path, texture] : textures_)
+        held.push_back(texture);
+    textures_.clear();
+    for (Texture2D* texture : held)
+        texture->release();
+}
+
+}  // namespace engine
