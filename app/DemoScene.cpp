@@ -1,0 +1,107 @@
+#include "app/DemoScene.h"
+
+#include <algorithm>
+
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListener.h"
+#include "engine/Layer.h"
+#include "engine/ProgressTimer.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kPictureFrame = "main_enemy_stage_3.png";
+constexpr float kFingerSize = 12.f;
+constexpr float kProgressPerSecond = 50.f;  // once round in two seconds
+
+}  // namespace
+
+DemoScene* DemoScene::create() {
+    return engine::createAutoreleased(new DemoScene, [](DemoScene* s) { return s->init(); });
+}
+
+engine::Scene* createDemoScene() {
+    return DemoScene::create();
+}
+
+bool DemoScene::init() {
+    if (!Scene::init())
+        return false;
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+
+    auto* background = engine::LayerColor::create(engine::Color4B(255, 255, 255, 255));
+    if (!background)
+        return false;
+    addChild(background, -1);
+
+    // The atlas may be missing on a fresh checkout: the rest of the demo still runs.
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    if (frames->hasSpriteFrame(kPictureFrame)) {
+        if (auto* picture = engine::Sprite::createWithSpriteFrameName(kPictureFrame)) {
+            picture->setPosition(visible.width / 2, visible.height * 0.7f);
+            addChild(picture, 0, kSpriteTag);
+        }
+        if (auto* ring = engine::Sprite::createWithSpriteFrameName(kPictureFrame)) {
+            if (auto* progress = engine::ProgressTimer::create(ring)) {
+                progress->setType(engine::ProgressTimer::Type::RADIAL);
+                progress->setColor(engine::Color3B(40, 40, 40));
+                progress->setScale(0.5f);
+                progress->setPosition(visible.width / 2, visible.height * 0.4f);
+                addChild(progress, 0, kProgressTag);
+                progress->schedule(
+                    [progress](float dt) {
+                        float p = progress->getPercentage() + kProgressPerSecond * dt;
+                        if (p > 100.f)
+                            p -= 100.f;
+                        progress->setPercentage(p);
+                    },
+                    0.f, "demo_progress");
+            }
+        }
+    }
+
+    finger_ = engine::Node::create();
+    auto* dot = engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), kFingerSize, kFingerSize);
+    if (!finger_ || !dot)
+        return false;
+    dot->setPosition(-kFingerSize / 2, -kFingerSize / 2);
+    finger_->addChild(dot);
+    finger_->setVisible(false);
+    addChild(finger_, 10, kFingerTag);
+
+    auto* listener = engine::EventListenerTouchAllAtOnce::create();
+    listener->onTouchesBegan = [this](const std::vector<engine::Touch*>& touches, engine::Event*) {
+        touchesBegan_ += static_cast<int>(touches.size());
+        for (const engine::Touch* t : touches)
+            fingersDown_.push_back(t->getId());
+        showFinger(touches);
+    };
+    listener->onTouchesMoved = [this](const std::vector<engine::Touch*>& touches, engine::Event*) {
+        showFinger(touches);
+    };
+    auto lift = [this](const std::vector<engine::Touch*>& touches, engine::Event*) {
+        for (const engine::Touch* t : touches) {
+            fingersDown_.erase(std::remove(fingersDown_.begin(), fingersDown_.end(), t->getId()),
+                               fingersDown_.end());
+        }
+        finger_->setVisible(!fingersDown_.empty());
+    };
+    listener->onTouchesEnded = lift;
+    listener->onTouchesCancelled = lift;
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                                  this);
+    return true;
+}
+
+void DemoScene::showFinger(const std::vector<engine::Touch*>& touches) {
+    if (touches.empty())
+        return;
+    finger_->setPosition(touches.back()->getLocation());
+    finger_->setVisible(true);
+}
+
+}  // namespace app

@@ -1,0 +1,42 @@
+// The demo scene shown until the game's start-up exists: a picture from an atlas, text in both label kinds,
+// a radial progress going round and a finger marker that follows the touches, so every path of the
+// program (drawing, text, input) shows on screen.
+#pragma once
+
+#include <vector>
+
+#include "engine/Scene.h"
+
+namespace engine {
+class Touch;
+}
+
+namespace app {
+
+class DemoScene : public engine::Scene {
+public:
+    // Tags the black-box checks look for in the scene dump.
+    static constexpr int kFingerTag = 10;
+    static constexpr int kProgressTag = 11;
+    static constexpr int kSpriteTag = 12;
+
+    static DemoScene* create();
+    bool init() override;
+
+    int getTouchesBegan() const { return touchesBegan_; }
+
+protected:
+    DemoScene() = default;
+
+private:
+    void showFinger(const std::vector<engine::Touch*>& touches);
+
+    engine::Node* finger_ = nullptr;  // child
+    std::vector<int> fingersDown_;
+    int touchesBegan_ = 0;
+};
+
+// Autoreleased; what the demo application runs.
+engine::Scene* createDemoScene();
+
+}  // namespace app

@@ -1,0 +1,51 @@
+// The turns of the main loop that the headless and the window runs share: frame numbering, scripted events,
+// going to the background and back, and the screenshots and scene dumps the command line asks for.
+#pragma once
+
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/InputScript.h"
+
+namespace engine {
+class Application;
+class Renderer;
+class SdlRenderer;
+}  // namespace engine
+
+namespace app {
+
+class FrameRunner {
+public:
+    FrameRunner(const Options& options, std::vector<ScriptEvent> script, engine::Application& application);
+
+    // One turn: frame F's scripted events, then the director's frame, drawn when `renderer` is given.
+    void step(engine::Renderer* renderer);
+    // Frames run so far; the one just run after step().
+    int frame() const { return frame_; }
+    // --frames reached, or the director was asked to end.
+    bool done() const;
+
+    // Lifecycle, from the script or the window; a repeated call changes nothing.
+    void goToBackground();
+    void comeToForeground();
+    bool inBackground() const { return inBackground_; }
+
+    // The outputs due after the frame just run (every N frames). False when one could not be written.
+    bool writePeriodicOutputs(const engine::SdlRenderer* shots) const;
+    // The outputs of the last frame (those not asked for every N frames).
+    bool writeFinalOutputs(const engine::SdlRenderer* shots) const;
+
+private:
+    void apply(const ScriptEvent& event);
+    bool writeScreenshot(const engine::SdlRenderer* shots, const std::string& path) const;
+    bool writeDump(const std::string& path) const;
+
+    const Options& options_;
+    ScriptPlayer script_;
+    engine::Application& application_;
+    int frame_ = 0;
+    bool inBackground_ = false;
+};
+
+}  // namespace app
