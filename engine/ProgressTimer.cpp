@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
 
 namespace engine {
 
@@ -204,14 +205,28 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& toWorld, con
     // Texture coordinates are affine over the sprite's picture: solve them from its corners.
     const Vec2 du = quad.texCoord[1] - quad.texCoord[0], dv = quad.texCoord[2] - quad.texCoord[0];
 
-    Vertex vertices[3];
+    const bool turned = sprite_->getSpriteFrame() && sprite_->getSpriteFrame()->isRotated();
+    auto vertexAt = [&](const Vec2& p) {
+        const float s = (p.x - p0.x) / spanX, t = (p.y - p0.y) / spanY;
+        return Vertex{toWorld.apply(p), quad.texCoord[0] + du * s + dv * t, color};
+    };
+    Vertex vertices[9];
     for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
-        for (int k = 0; k < 3; ++k) {
-            const Vec2& p = triangles_[i + k];
-            const float s = (p.x - p0.x) / spanX, t = (p.y - p0.y) / spanY;
-            vertices[k] = {toWorld.apply(p), quad.texCoord[0] + du * s + dv * t, color};
+        const Vec2* tri = &triangles_[i];
+        if (!turned) {
+            for (int k = 0; k < 3; ++k)
+                vertices[k] = vertexAt(tri[k]);
+            renderer.drawTriangles(sprite_->getTexture(), vertices, 3);
+            continue;
         }
-        renderer.drawTriangles(sprite_->getTexture(), vertices, 3);
+        // As the sprite does for turned frames: no two triangles may make a rectangle (see Sprite::draw).
+        const Vertex centre = vertexAt((tri[0] + tri[1] + tri[2]) / 3);
+        for (int k = 0; k < 3; ++k) {
+            vertices[3 * k] = centre;
+            vertices[3 * k + 1] = vertexAt(tri[k]);
+            vertices[3 * k + 2] = vertexAt(tri[(k + 1) % 3]);
+        }
+        renderer.drawTriangles(sprite_->getTexture(), vertices, 9);
     }
 }
 

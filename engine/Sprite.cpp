@@ -153,13 +153,28 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& toWorld, const Colo
     if (!frame_ || !frame_->getTexture() || displayedColor.a == 0)
         return;
     const SpriteQuad quad = getQuad();
-    static constexpr int corners[6] = {0, 1, 2, 1, 3, 2};
-    Vertex vertices[6];
-    for (int i = 0; i < 6; ++i) {
-        const int c = corners[i];
-        vertices[i] = {toWorld.apply(quad.position[c]), quad.texCoord[c], displayedColor};
+    Vertex vertices[12];
+    auto corner = [&](int c) {
+        return Vertex{toWorld.apply(quad.position[c]), quad.texCoord[c], displayedColor};
+    };
+    if (!frame_->isRotated()) {
+        static constexpr int kCorners[6] = {0, 1, 2, 1, 3, 2};
+        for (int i = 0; i < 6; ++i)
+            vertices[i] = corner(kCorners[i]);
+        renderer.drawTriangles(frame_->getTexture(), vertices, 6);
+        return;
     }
-    renderer.drawTriangles(frame_->getTexture(), vertices, 6);
+    // SDL's software renderer redraws any two triangles that make a rectangle as a plain (possibly
+    // flipped) copy, which cannot turn a picture; a fan around the centre never makes a rectangle.
+    const Vertex centre{toWorld.apply((quad.position[0] + quad.position[3]) / 2),
+                        (quad.texCoord[0] + quad.texCoord[3]) / 2, displayedColor};
+    static constexpr int kRim[5] = {0, 1, 3, 2, 0};
+    for (int i = 0; i < 4; ++i) {
+        vertices[3 * i] = centre;
+        vertices[3 * i + 1] = corner(kRim[i]);
+        vertices[3 * i + 2] = corner(kRim[i + 1]);
+    }
+    renderer.drawTriangles(frame_->getTexture(), vertices, 12);
 }
 
 void Sprite::addDumpFields(DumpFields& fields) const {

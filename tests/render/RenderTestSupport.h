@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Log.h"
@@ -102,11 +103,20 @@ inline std::string readText(const std::string& path) {
 }
 
 struct AtlasFrame {
+    AtlasFrame(std::string name_, SDL_Rect frame_, bool rotated_ = false, engine::Vec2 offset_ = {},
+               int sourceW_ = 0, int sourceH_ = 0)
+        : name(std::move(name_)),
+          frame(frame_),
+          rotated(rotated_),
+          offset(offset_),
+          sourceW(sourceW_),
+          sourceH(sourceH_) {}
+
     std::string name;
     SDL_Rect frame;  // pixels, y down, unrotated size
-    bool rotated = false;
-    engine::Vec2 offset;
-    int sourceW = 0, sourceH = 0;  // 0: the frame's size
+    bool rotated;
+    engine::Vec2 offset;   // pixels, y up
+    int sourceW, sourceH;  // 0: the frame's size
 };
 
 inline std::string atlasPlist(const std::string& textureFile, const std::vector<AtlasFrame>& frames) {
