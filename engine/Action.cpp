@@ -32,10 +32,15 @@ float ActionInterval::progressAt(double elapsed) const {
     return static_cast<float>(std::max(elapsed, 0.0) / duration_);
 }
 
+double ActionInterval::stepSeconds(float dt) {
+    constexpr double kFrame = 1.0 / 60.0;
+    return dt == static_cast<float>(kFrame) ? kFrame : static_cast<double>(dt);
+}
+
 void ActionInterval::step(float dt) {
     if (done_)
         return;
-    elapsed_ += dt;
+    elapsed_ += stepSeconds(dt);
     const float t = progressAt(elapsed_);
     done_ = t >= 1.f;
     update(t);

@@ -85,6 +85,9 @@ protected:
 
     // Progress for an elapsed time, exactly 1 once the end is reached.
     float progressAt(double elapsed) const;
+    // The seconds a step of `dt` counts for: a frame arrives as the float nearest 1/60 and counts as exactly
+    // 1/60, so that hours of frames do not creep past a boundary.
+    static double stepSeconds(float dt);
 
     // Double, so that thousands of frames do not drift past the epsilon.
     double elapsed_ = 0.0;
