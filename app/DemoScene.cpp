@@ -1,10 +1,12 @@
 #include "app/DemoScene.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
+#include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
@@ -15,6 +17,7 @@ namespace app {
 namespace {
 
 constexpr const char* kPictureFrame = "main_enemy_stage_3.png";
+constexpr const char* kTitleText = "デモ - タッチしてね";
 constexpr float kFingerSize = 12.f;
 constexpr float kProgressPerSecond = 50.f;  // once round in two seconds
 
@@ -42,6 +45,8 @@ bool DemoScene::init() {
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
     if (frames->hasSpriteFrame(kPictureFrame)) {
         if (auto* picture = engine::Sprite::createWithSpriteFrameName(kPictureFrame)) {
+            // The game's pictures are white and take their colour from the skin; the demo picks one.
+            picture->setColor(engine::Color3B(70, 130, 180));
             picture->setPosition(visible.width / 2, visible.height * 0.7f);
             addChild(picture, 0, kSpriteTag);
         }
@@ -64,6 +69,19 @@ bool DemoScene::init() {
         }
     }
 
+    // Text in both kinds of label: Japanese TrueType, and the score's bitmap digits counting the touches.
+    if (auto* title = engine::Label::createWithTTF(kTitleText, "main_font.ttf", 20)) {
+        title->setColor(engine::Color3B(30, 30, 30));
+        title->setPosition(visible.width / 2, visible.height - 40);
+        addChild(title, 1, kTitleTag);
+    }
+    count_ = engine::Label::createWithBMFont("score_font.fnt", "0");
+    if (count_) {
+        count_->setColor(engine::Color3B(30, 30, 30));
+        count_->setPosition(visible.width / 2, visible.height * 0.18f);
+        addChild(count_, 1, kCountTag);
+    }
+
     finger_ = engine::Node::create();
     auto* dot = engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), kFingerSize, kFingerSize);
     if (!finger_ || !dot)
@@ -76,6 +94,8 @@ bool DemoScene::init() {
     auto* listener = engine::EventListenerTouchAllAtOnce::create();
     listener->onTouchesBegan = [this](const std::vector<engine::Touch*>& touches, engine::Event*) {
         touchesBegan_ += static_cast<int>(touches.size());
+        if (count_)
+            count_->setString(std::to_string(touchesBegan_));
         for (const engine::Touch* t : touches)
             fingersDown_.push_back(t->getId());
         showFinger(touches);

@@ -8,8 +8,9 @@
 #include "engine/Scene.h"
 
 namespace engine {
+class Label;
 class Touch;
-}
+}  // namespace engine
 
 namespace app {
 
@@ -19,6 +20,8 @@ public:
     static constexpr int kFingerTag = 10;
     static constexpr int kProgressTag = 11;
     static constexpr int kSpriteTag = 12;
+    static constexpr int kTitleTag = 13;
+    static constexpr int kCountTag = 14;
 
     static DemoScene* create();
     bool init() override;
@@ -32,6 +35,7 @@ private:
     void showFinger(const std::vector<engine::Touch*>& touches);
 
     engine::Node* finger_ = nullptr;  // child
+    engine::Label* count_ = nullptr;  // child; null without the font
     std::vector<int> fingersDown_;
     int touchesBegan_ = 0;
 };
