@@ -1,0 +1,227 @@
+// The SDL backend on a software surface: mapping to pixels, letterboxing, batching, blending, screenshots
+// and the lifetimes of textures and renderers.
+#include "engine/SdlRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/NullRenderer.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+#include "tests/render/RenderTestSupport.h"
+
+namespace {
+
+using engine::Vertex;
+using render_test::Color4B;
+
+constexpr Color4B kGrey{127, 127, 127, 255};
+
+engine::Texture2D* solidTexture(const Color4B& color) {
+    render_test::SurfacePtr picture = render_test::makePicture(8, 8, color);
+    return engine::Texture2D::createWithSurface(picture.get());
+}
+
+class SdlRendererTest : public ::testing::Test {
+protected:
+    void TearDown() override { engine::AutoreleasePool::getInstance().drain(); }
+};
+
+TEST_F(SdlRendererTest, LetterboxesTheDesignFrameInTheMiddle) {
+    const struct {
+        int width, height;
+        SDL_Rect frame;
+        float scale;
+    } cases[] = {
+        {640, 960, {0, 0, 640, 960}, 2.f},
+        {800, 960, {80, 0, 640, 960}, 2.f},    // wider: bars left and right
+        {640, 1200, {0, 120, 640, 960}, 2.f},  // taller: bars above and below
+        {320, 480, {0, 0, 320, 480}, 1.f},
+    };
+    for (const auto& c : cases) {
+        auto renderer = engine::SdlRenderer::createSoftware(c.width, c.height);
+        ASSERT_NE(renderer, nullptr);
+        renderer->beginFrame({320, 480}, render_test::WHITE);
+        renderer->endFrame();
+        const SDL_Rect& f = renderer->getFrameRect();
+        EXPECT_TRUE(f.x == c.frame.x && f.y == c.frame.y && f.w == c.frame.w && f.h == c.frame.h)
+            << c.width << "x" << c.height << ": " << f.x << "," << f.y << " " << f.w << "x" << f.h;
+        EXPECT_FLOAT_EQ(renderer->getPixelsPerPoint(), c.scale);
+
+        SDL_Surface* pixels = renderer->getSurface();
+        // Inside the frame the clear colour, on the bars black.
+        EXPECT_TRUE(
+            render_test::near(render_test::readPixel(pixels, c.width / 2, c.height / 2), render_test::WHITE));
+        if (c.frame.x > 0) {
+            EXPECT_TRUE(render_test::near(render_test::readPixel(pixels, c.frame.x / 2, c.height / 2),
+                                          render_test::BLACK));
+        }
+        if (c.frame.y > 0) {
+            EXPECT_TRUE(render_test::near(render_test::readPixel(pixels, c.width / 2, c.frame.y / 2),
+                                          render_test::BLACK));
+        }
+        // The design origin is the frame's bottom-left corner.
+        const engine::Vec2 origin = renderer->pixelToDesign({float(c.frame.x), float(c.frame.y + c.frame.h)});
+        EXPECT_NEAR(origin.x, 0.f, 1e-4f);
+        EXPECT_NEAR(origin.y, 0.f, 1e-4f);
+        const engine::Vec2 top = renderer->pixelToDesign({float(c.frame.x + c.frame.w), float(c.frame.y)});
+        EXPECT_NEAR(top.x, 320.f, 1e-3f);
+        EXPECT_NEAR(top.y, 480.f, 1e-3f);
+    }
+}
+
+TEST_F(SdlRendererTest, NothingIsDrawnOnTheBars) {
+    auto renderer = engine::SdlRenderer::createSoftware(800, 960);
+    renderer->beginFrame({320, 480}, render_test::WHITE);
+    const Color4B red = render_test::RED;
+    // A triangle reaching far left of the frame.
+    const Vertex tri[3] = {{{-100, 0}, {}, red}, {{100, 0}, {}, red}, {{-100, 480}, {}, red}};
+    renderer->drawTriangles(nullptr, tri, 3);
+    renderer->endFrame();
+    EXPECT_TRUE(
+        render_test::near(render_test::readPixel(renderer->getSurface(), 40, 900), render_test::BLACK));
+    EXPECT_TRUE(render_test::near(render_test::readPixel(renderer->getSurface(), 90, 900), red));
+}
+
+TEST_F(SdlRendererTest, UntexturedTrianglesAndFillsBlend) {
+    render_test::SoftwareFrame frame;
+    engine::SdlRenderer& renderer = frame.renderer();
+    renderer.beginFrame({320, 480}, render_test::WHITE);
+    const Color4B halfBlack{0, 0, 0, 128};
+    const Vertex tri[3] = {{{0, 0}, {}, halfBlack}, {{100, 0}, {}, halfBlack}, {{0, 100}, {}, halfBlack}};
+    renderer.drawTriangles(nullptr, tri, 3);
+    renderer.endFrame();
+    EXPECT_TRUE(render_test::near(frame.at(10, 10), kGrey)) << render_test::describe(frame.at(10, 10));
+    EXPECT_TRUE(render_test::near(frame.at(90, 90), render_test::WHITE));
+
+    renderer.beginFrame({320, 480}, render_test::WHITE);
+    renderer.fillFrame(halfBlack);
+    renderer.endFrame();
+    for (const engine::Vec2& p : {engine::Vec2(1, 1), engine::Vec2(160, 240), engine::Vec2(319, 479)}) {
+        EXPECT_TRUE(render_test::near(frame.at(p.x, p.y), kGrey)) << p.x << ", " << p.y;
+    }
+}
+
+// Sprites of one texture in a row go out together; a change of texture starts a new batch. Both backends
+// count the same way.
+TEST_F(SdlRendererTest, BatchesFollowTextureChanges) {
+    engine::Texture2D* a = solidTexture(render_test::RED);
+    engine::Texture2D* b = solidTexture(render_test::BLUE);
+    const struct {
+        const char* name;
+        std::vector<int> textures;  // 0: a, 1: b, per sprite in drawing order
+        int batches;
+    } cases[] = {
+        {"one sprite", {0}, 1},
+        {"eight of one texture", {0, 0, 0, 0, 0, 0, 0, 0}, 1},
+        {"alternating", {0, 1, 0, 1, 0, 1}, 6},
+        {"two runs", {0, 0, 0, 1, 1, 1}, 2},
+        {"nothing", {}, 0},
+    };
+    auto software = engine::SdlRenderer::createSoftware(640, 960);
+    engine::NullRenderer null;
+    for (const auto& c : cases) {
+        engine::Node* root = engine::Node::create();
+        for (size_t i = 0; i < c.textures.size(); ++i) {
+            engine::Sprite* sprite = engine::Sprite::createWithTexture(c.textures[i] ? b : a);
+            sprite->setPosition(10.f + 10.f * float(i), 100);
+            root->addChild(sprite);
+        }
+        for (engine::Renderer* renderer :
+             {static_cast<engine::Renderer*>(software.get()), static_cast<engine::Renderer*>(&null)}) {
+            renderer->beginFrame({320, 480}, render_test::WHITE);
+            root->visit(*renderer, engine::AffineTransform::identity(), 255, engine::Color3B::WHITE);
+            renderer->endFrame();
+            EXPECT_EQ(renderer->getBatchCount(), c.batches) << c.name;
+        }
+        EXPECT_EQ(software->getTriangleCount(), int(2 * c.textures.size())) << c.name;
+        EXPECT_EQ(null.getTriangleCount(), int(2 * c.textures.size())) << c.name;
+        // Both sprites really drew, each with its own texture.
+        if (c.name == std::string("alternating")) {
+            EXPECT_TRUE(
+                render_test::near(render_test::readPixel(software->getSurface(), 20, 760), render_test::RED));
+            EXPECT_TRUE(render_test::near(render_test::readPixel(software->getSurface(), 40, 760),
+                                          render_test::BLUE));
+        }
+    }
+}
+
+TEST_F(SdlRendererTest, AScreenshotHoldsTheFrame) {
+    testing_support::TempDir dir;
+    render_test::SoftwareFrame frame;
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(solidTexture(render_test::GREEN));
+    sprite->setPosition(100, 100);
+    frame.draw(sprite);
+    ASSERT_TRUE(frame.renderer().saveScreenshot(dir.file("shot.png")));
+    render_test::SurfacePtr shot(IMG_Load(dir.file("shot.png").c_str()));
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 640);
+    EXPECT_EQ(shot->h, 960);
+    EXPECT_TRUE(render_test::near(render_test::readPixel(shot.get(), 200, 760), render_test::GREEN));
+    EXPECT_TRUE(render_test::near(render_test::readPixel(shot.get(), 300, 760), render_test::WHITE));
+
+    render_test::LogCapture log;
+    EXPECT_FALSE(frame.renderer().saveScreenshot(dir.file("no/such/folder/shot.png")));
+    EXPECT_NE(log.text().find("SdlRenderer: cannot write screenshot"), std::string::npos);
+}
+
+TEST_F(SdlRendererTest, BadTargetsAreRefused) {
+    render_test::LogCapture log;
+    EXPECT_EQ(engine::SdlRenderer::createSoftware(0, 960), nullptr);
+    EXPECT_EQ(engine::SdlRenderer::createForWindow(nullptr, false), nullptr);
+    EXPECT_NE(log.text().find("SdlRenderer:"), std::string::npos);
+}
+
+// Textures and renderers may go in any order; each backend's upload goes with whichever goes first.
+TEST_F(SdlRendererTest, TexturesAndRenderersEndInAnyOrder) {
+    for (bool rendererFirst : {true, false}) {
+        auto one = engine::SdlRenderer::createSoftware(64, 64);
+        auto two = engine::SdlRenderer::createSoftware(64, 64);
+        engine::Texture2D* texture = solidTexture(render_test::RED);
+        texture->retain();
+        engine::AutoreleasePool::getInstance().drain();
+        const Color4B white = render_test::WHITE;
+        const Vertex tri[3] = {{{0, 0}, {0, 0}, white}, {{320, 0}, {1, 0}, white}, {{0, 480}, {0, 1}, white}};
+        for (engine::SdlRenderer* r : {one.get(), two.get()}) {
+            r->beginFrame({320, 480}, white);
+            r->drawTriangles(texture, tri, 3);
+            r->endFrame();
+        }
+        if (rendererFirst) {
+            one.reset();
+            // The other backend still draws with its own copy.
+            two->beginFrame({320, 480}, white);
+            two->drawTriangles(texture, tri, 3);
+            two->endFrame();
+            EXPECT_TRUE(
+                render_test::near(render_test::readPixel(two->getSurface(), 20, 60), render_test::RED));
+            texture->release();
+            two.reset();
+        } else {
+            // Going mid-frame: its pending triangles are sent before its upload goes.
+            two->beginFrame({320, 480}, white);
+            two->drawTriangles(texture, tri, 3);
+            texture->release();
+            two->endFrame();
+            EXPECT_TRUE(
+                render_test::near(render_test::readPixel(two->getSurface(), 20, 60), render_test::RED));
+            one.reset();
+            two.reset();
+        }
+    }
+}
+
+TEST_F(SdlRendererTest, ANewPictureInATextureIsUploadedAgain) {
+    render_test::SoftwareFrame frame;
+    render_test::SurfacePtr red = render_test::makePicture(8, 8, render_test::RED);
+    render_test::SurfacePtr blue = render_test::makePicture(8, 8, render_test::BLUE);
+    engine::Texture2D* texture = engine::Texture2D::createWithSurface(red.get());
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+    sprite->setPosition(100, 100);
+    frame.draw(sprite);
+    EXPECT_TRUE(render_test::near(frame.at(100, 100), render_test::RED));
+    ASSERT_TRUE(texture->initWithSurface(blue.get()));
+    frame.draw(sprite);
+    EXPECT_TRUE(render_test::near(frame.at(100, 100), render_test::BLUE));
+}
+
+}  // namespace
