@@ -163,8 +163,9 @@ TEST_F(HeadlessRun, ScriptedTouchesReachTheScene) {
     EXPECT_DOUBLE_EQ((*finger)["position"][0].asNumber(), 130);
     EXPECT_DOUBLE_EQ((*finger)["position"][1].asNumber(), 220);
     const JsonValue* count = findTag(*dump, kDemoCountTag);
-    if (count)
+    if (count) {
         EXPECT_EQ((*count)["text"].asString(), "1");  // absent only without the font
+    }
 
     // Lifted before the end, and a touch after the last frame never arrives.
     const std::string lifted = writeScript("lifted.txt", "3 down 4 100 200\n5 up 4 100 200\n11 down 4 1 1\n");
