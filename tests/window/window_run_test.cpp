@@ -1,0 +1,123 @@
+// The program in a real window, on an X server of the test's own (Xvfb): it starts, draws, takes a scripted
+// touch and writes a screenshot that shows something.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/Json.h"
+#include "tests/support/Paths.h"
+#include "tests/support/PngInfo.h"
+#include "tests/support/Process.h"
+
+namespace {
+
+constexpr const char* kXvfb = "/usr/bin/Xvfb";
+
+// An Xvfb on a display number it picks itself (-displayfd), stopped when the object goes.
+class XvfbServer {
+public:
+    XvfbServer() {
+        if (access(kXvfb, X_OK) != 0)
+            return;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const int devNull = open("/dev/null", O_WRONLY);
+            dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
+            const std::string fd = std::to_string(fds[1]);
+            execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", "1024x1280x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        if (pid_ < 0) {
+            close(fds[0]);
+            return;
+        }
+        // It writes the display number once it accepts connections.
+        std::string number;
+        char c = 0;
+        pollfd p{fds[0], POLLIN, 0};
+        while (poll(&p, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!number.empty())
+            display_ = ":" + number;
+    }
+    ~XvfbServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // Empty when the server did not start.
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+const testing_support::JsonValue* findTag(const testing_support::JsonValue& node, int tag) {
+    if (node["tag"].asNumber() == tag)
+        return &node;
+    for (const auto& child : node["children"].asArray()) {
+        if (const auto* found = findTag(child, tag))
+            return found;
+    }
+    return nullptr;
+}
+
+TEST(WindowRun, DrawsTakesAScriptedTouchAndWritesAScreenshot) {
+    if (access(kXvfb, X_OK) != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbServer server;
+    if (server.display().empty())
+        GTEST_SKIP() << "Xvfb did not start";
+
+    testing_support::TempDir dir;
+    const std::string script = dir.file("input.txt");
+    // Held from frame 10 to the end, so the last frame shows the finger wherever the scene draws it.
+    std::ofstream(script) << "10 down 0 40 40\n20 move 0 60 50\n";
+    const std::string shot = dir.file("window.png");
+    const std::string dump = dir.file("scene.json");
+    const auto result = testing_support::runProcess(
+        {testing_support::binaryDir() + "/app/quillora", "--frames", "45", "--seed", "3", "--input", script,
+         "--data-dir", dir.file("data"), "--screenshot", shot, "--dump-scene", dump},
+        {"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+
+    const testing_support::PngInfo png = testing_support::inspectPng(shot);
+    ASSERT_TRUE(png.loaded) << result.output;
+    EXPECT_EQ(png.width, 640);
+    EXPECT_EQ(png.height, 960);
+    EXPECT_GT(png.distinctColors, 1u) << "the window's screenshot is blank";
+
+    std::string error;
+    const auto scene = testing_support::readJsonFile(dump, &error);
+    ASSERT_TRUE(scene) << error;
+    if ((*scene)["class"].asString() != "app::DemoScene")
+        return;  // the game's scenes are checked elsewhere
+    const auto* finger = findTag(*scene, 10);
+    ASSERT_NE(finger, nullptr);
+    EXPECT_TRUE((*finger)["visible"].asBool());
+    EXPECT_DOUBLE_EQ((*finger)["position"][0].asNumber(), 60);
+    EXPECT_DOUBLE_EQ((*finger)["position"][1].asNumber(), 50);
+}
+
+}  // namespace
