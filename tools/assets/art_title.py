@@ -1,0 +1,78 @@
+"""Pictures of the title screen: the title word with its thread, two start buttons and four icons."""
+
+import glyphs
+from canvas import BLACK, WHITE, Pic, blur, smooth_curve, subtract, union
+from parts import button, fit
+from sizes import size
+
+THREAD_RED = (230, 0, 18)
+TITLE_WORD = "ピルネト"
+
+
+def _rounded_letters(p, word, left, right, cy, height):
+    """Heavy letters with rounded corners, one per equal slot: the bold face, thickened a little, blurred
+    and cut again near half coverage. Returns the mask and the slot edges."""
+    slot = (right - left) / len(word)
+    m = p.mask()
+    for i, ch in enumerate(word):
+        size = fit(ch, slot - 4, height, stroke=height * 0.055)
+        m = union(m, p.text(ch, size, left + slot * (i + 0.5), cy, stroke=height * 0.055))
+    soft = blur(m, height * 0.035)
+    rounded = soft.point(lambda v: 0 if v < 100 else (255 if v > 156 else (v - 100) * 255 // 56))
+    return rounded, [left + slot * i for i in range(len(word) + 1)]
+
+
+def title():
+    w, h = size("title_title")
+    p = Pic(w, h)
+    cy = h * 0.5
+    letters, edges = _rounded_letters(p, TITLE_WORD, 8, w - 8, cy, h * 0.5)
+    mid = [(a + b) / 2 for a, b in zip(edges, edges[1:])]
+    gap = edges[2]
+    # The thread runs under the first letters, loops once above the gap between the second and third,
+    # dives through the last letters and ends in its head.
+    path = smooth_curve(
+        [
+            (3, h * 0.86),
+            (mid[0], h * 0.9),
+            (mid[1], h * 0.88),
+            (gap - 9, h * 0.66),
+            (gap - 3, h * 0.3),
+            (gap + 17, h * 0.1),
+            (gap, h * 0.025),
+            (gap - 17, h * 0.1),
+            (gap + 3, h * 0.3),
+            (gap + 9, h * 0.66),
+            (mid[2], h * 0.88),
+            (mid[3], h * 0.9),
+            (w - 9, h * 0.8),
+        ],
+        24,
+    )
+    p.paint(subtract(letters, p.stroke(path, 10.0)), BLACK)
+    p.paint(p.stroke(path, 4.0), THREAD_RED)
+    hx, hy = path[-1]
+    p.paint(p.ellipse(hx, hy, 7.0), WHITE)
+    p.paint(p.ellipse(hx, hy, 5.5), THREAD_RED)
+    return p
+
+
+def _icon(name, draw):
+    w, h = size(name)
+    p = Pic(w, h)
+    glyphs.disc_button(p, w / 2, h / 2, w / 2 - 0.5)
+    draw(p, w / 2, h / 2, w * 0.52)
+    return p
+
+
+def frames():
+    bw, bh = size("title_btn_stage")
+    return [
+        ("title_title", title()),
+        ("title_btn_stage", button(bw, bh, "STAGE SELECT")),
+        ("title_btn_play", button(bw, bh, "CHALLENGE", glyph=glyphs.play)),
+        ("title_icon_sound", _icon("title_icon_sound", glyphs.speaker)),
+        ("title_icon_twitter", _icon("title_icon_twitter", glyphs.share)),
+        ("title_icon_ranking", _icon("title_icon_ranking", glyphs.podium)),
+        ("title_icon_tutorial", _icon("title_icon_tutorial", glyphs.question)),
+    ]
