@@ -20,6 +20,12 @@
 #include "engine/Log.h"
 #include "tests/support/Paths.h"
 
+// The JVM is never destroyed, so the leak checker of a sanitizer build would report its heap at exit.
+// Each bridge test is one file, so this definition appears once per program.
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\nleak:libnio.so\nleak:libnet.so\n";
+}
+
 namespace bridge_test {
 
 inline const std::string kPackage = QUILLORA_JAVA_PACKAGE;
