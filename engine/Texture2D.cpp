@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/SdlRenderer.h"
 

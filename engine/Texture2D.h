@@ -15,7 +15,7 @@ namespace engine {
 
 class SdlRenderer;
 
-// Texture pixels per design point (2 for the game's 2x pictures).
+// Texture pixels per design point, as the director has it (2 for the game's 2x pictures).
 float contentScaleFactor();
 
 class Texture2D : public Ref {

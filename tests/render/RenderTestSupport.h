@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/SdlRenderer.h"
@@ -210,5 +212,13 @@ inline std::string describe(const Color4B& c) {
     std::snprintf(text, sizeof text, "(%d, %d, %d)", c.r, c.g, c.b);
     return text;
 }
+
+// The game's pictures are at 2 pixels per point; every drawing test runs at that scale.
+class ContentScaleEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { engine::Director::getInstance()->setContentScaleFactor(2.f); }
+};
+inline ::testing::Environment* const kContentScaleEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ContentScaleEnvironment);
 
 }  // namespace render_test

@@ -149,8 +149,9 @@ TEST(PlistStrings, Rectangles) {
     for (const auto& c : cases) {
         engine::Rect r;
         EXPECT_EQ(engine::parsePlistRect(c.text, r), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(r, c.rect) << c.text;
+        }
     }
 }
 
