@@ -109,6 +109,10 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (tag == Action::INVALID_TAG) {
+        log("ActionManager: removeActionByTag with no tag");
+        return;
+    }
     TargetActions* entry = find(target);
     if (!entry)
         return;
@@ -122,6 +126,10 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (tag == Action::INVALID_TAG) {
+        log("ActionManager: getActionByTag with no tag");
+        return nullptr;
+    }
     const TargetActions* entry = find(target);
     if (!entry)
         return nullptr;

@@ -1,4 +1,6 @@
 // The action manager: when actions take their steps, pausing, and removal from inside running actions.
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -6,6 +8,36 @@
 #include "engine/ActionInterval.h"
 #include "engine/ActionManager.h"
 #include "tests/engine/ActionFrames.h"
+
+// Counts allocations while a test asks for it: the frame step must not allocate. The address sanitizer owns
+// operator new, so its builds leave it alone and skip that test.
+#if defined(__SANITIZE_ADDRESS__)
+#define COUNTS_ALLOCATIONS 0
+#else
+#define COUNTS_ALLOCATIONS 1
+#endif
+
+namespace {
+bool gCountAllocations = false;
+size_t gAllocations = 0;
+}  // namespace
+
+#if COUNTS_ALLOCATIONS
+__attribute__((noinline)) void* operator new(size_t size) {
+    if (gCountAllocations)
+        ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+// Out of line, so the compiler does not pair this free with a new-expression it has inlined.
+__attribute__((noinline)) void operator delete(void* p) noexcept {
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+#endif
 
 using namespace engine;
 
@@ -145,6 +177,37 @@ TEST_F(OwnManager, AddedPausedWaitsForResume) {
     EXPECT_EQ(node_->getPositionX(), 1.f);
 }
 
+TEST_F(OwnManager, SteppingDoesNotAllocate) {
+    if (!COUNTS_ALLOCATIONS)
+        GTEST_SKIP() << "operator new belongs to the sanitizer";
+    std::vector<Node*> nodes;
+    int calls = 0;
+    for (int i = 0; i < 50; ++i) {
+        Node* n = Node::create();
+        n->retain();
+        nodes.push_back(n);
+        manager_.addAction(RepeatForever::create(Sequence::create(
+                               MoveBy::create(0.1f, Vec2(1.f, 0.f)),
+                               Spawn::create(ScaleTo::create(0.2f, 2.f), FadeOut::create(0.1f)),
+                               Repeat::create(RotateBy::create(0.05f, 5.f), 2), DelayTime::create(0.1f),
+                               CallFunc::create([&calls] { ++calls; }))),
+                           n, false);
+        manager_.addAction(MoveBy::create(0.5f * static_cast<float>(i % 4), Vec2(0.f, 1.f)), n, false);
+    }
+    uint64_t f = 1;
+    frame(++f);  // the first steps start the actions
+    gAllocations = 0;
+    gCountAllocations = true;
+    for (int i = 0; i < 300; ++i)
+        frame(++f);
+    gCountAllocations = false;
+    EXPECT_EQ(gAllocations, 0u);
+    EXPECT_EQ(calls, 50 * 10) << "a 0.5 s cycle over 301 steps";
+    manager_.removeAll();
+    for (Node* n : nodes)
+        n->release();
+}
+
 TEST_F(OwnManager, TagsFindAndRemoveOneAction) {
     Action* a = DelayTime::create(1.f);
     Action* b = DelayTime::create(1.f);
@@ -154,6 +217,7 @@ TEST_F(OwnManager, TagsFindAndRemoveOneAction) {
     manager_.addAction(b, node_, false);
     EXPECT_EQ(manager_.getActionByTag(8, node_), b);
     EXPECT_EQ(manager_.getActionByTag(9, node_), nullptr);
+    EXPECT_EQ(manager_.getActionByTag(Action::INVALID_TAG, node_), nullptr);
     manager_.removeActionByTag(7, node_);
     EXPECT_EQ(manager_.getActionByTag(7, node_), nullptr);
     EXPECT_EQ(manager_.getNumberOfRunningActionsInTarget(node_), 1u);
