@@ -202,7 +202,8 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     taken.swap(children_);
     childrenDirty_ = false;
     for (Node* child : taken) {
-        if (running_) {
+        // An earlier sibling's exit may have removed this one already.
+        if (running_ && child->running_) {
             child->onExitTransitionDidStart();
             child->onExit();
         }

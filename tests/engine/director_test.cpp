@@ -233,6 +233,22 @@ TEST_F(Director_, InputComesBeforeTheFramesSchedules) {
     EXPECT_EQ(seen, (std::vector<bool>{false, true}));
 }
 
+TEST_F(Director_, ActionStartedByInputTakesItsFirstStepInTheNextFrame) {
+    engine::Scene* scene = engine::Scene::create();
+    director->runWithScene(scene);
+    director->mainLoop(nullptr);
+    auto* listener = engine::EventListenerTouchAllAtOnce::create();
+    listener->onTouchesBegan = [scene](const std::vector<engine::Touch*>&, engine::Event*) {
+        scene->runAction(engine::MoveBy::create(1.f, {60, 0}));
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+    director->getEventDispatcher()->dispatchTouch(engine::TouchPhase::Began, 0, {1, 1});
+    director->mainLoop(nullptr);
+    EXPECT_EQ(scene->getPositionX(), 0.f);
+    director->mainLoop(nullptr);
+    EXPECT_NEAR(scene->getPositionX(), 1.f, 1e-4f);
+}
+
 TEST_F(Director_, ResetDropsSceneSchedulesListenersAndActions) {
     JournalScene* scene = JournalScene::create("A", &journal, &deaths);
     director->runWithScene(scene);

@@ -134,6 +134,7 @@ TEST_F(TransitionTest, OverlayRisesOnTheOldSceneAndFallsOnTheNew) {
     FrameScene* b = FrameScene::create("B", &journal, &deaths);
     director->replaceScene(engine::TransitionFade::create(0.5f, b));
     OverlayRecorder renderer;
+    a->retain();  // read after it has left
     for (int frame = 2; frame <= 31; ++frame)
         director->mainLoop(&renderer);
     ASSERT_EQ(renderer.alphas.size(), 30u);
@@ -148,6 +149,7 @@ TEST_F(TransitionTest, OverlayRisesOnTheOldSceneAndFallsOnTheNew) {
         EXPECT_LT(renderer.alphas[i], renderer.alphas[i - 1]) << i;
     EXPECT_EQ(a->draws, 14);  // frames 2 to 15
     EXPECT_EQ(b->draws, 16);  // frames 16 to 31
+    a->release();
 }
 
 TEST_F(TransitionTest, TouchesAreNotDeliveredDuringTheFade) {
