@@ -23,6 +23,7 @@ protected:
         writeAtlas("other", {{"c.png", {0, 0, 8, 8}}});
     }
     void TearDown() override {
+        engine::AutoreleasePool::getInstance().drain();
         cache().removeAll();
         engine::TextureCache::getInstance()->removeAll();
     }
