@@ -1,3 +1,5 @@
+// Sections: moves, jumps, scales, rotations, fades, tints, delay, then the composites (sequence, spawn,
+// repeat, repeat forever), which keep their own clock in double seconds and snap to part boundaries.
 #include "engine/ActionInterval.h"
 
 #include <algorithm>
@@ -45,6 +47,13 @@ bool tidyParts(const char* who, std::vector<FiniteTimeAction*>& parts) {
         parts.pop_back();
     if (std::find(parts.begin(), parts.end(), nullptr) != parts.end()) {
         log("%s: a null action in the list", who);
+        return false;
+    }
+    // Driven by progress alone, an endless part would stand still for its share and then end.
+    if (std::any_of(parts.begin(), parts.end(), [](const FiniteTimeAction* p) {
+            return dynamic_cast<const RepeatForever*>(p) != nullptr;
+        })) {
+        log("%s: a repeat-forever part cannot run inside; repeat the whole instead", who);
         return false;
     }
     return true;

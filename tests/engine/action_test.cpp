@@ -282,6 +282,8 @@ TEST(ActionCreate, RefusesBadInputWithoutCrashing) {
                                      Hide::create());
          }},
         {"null inside a spawn", [] { return Spawn::create(static_cast<Hide*>(nullptr), Hide::create()); }},
+        {"endless part of a sequence",
+         [] { return Sequence::create(Hide::create(), RepeatForever::create(DelayTime::create(1.f))); }},
     };
     for (const BadInput& c : cases)
         EXPECT_EQ(c.make(), nullptr) << c.name;
