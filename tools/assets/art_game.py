@@ -9,7 +9,7 @@ import math
 import glyphs
 import spire
 from canvas import BLACK, WHITE, Pic, blur, intersect, scaled, smooth_curve, subtract, union
-from parts import button, card, outlined_rrect, plate, put_text
+from parts import button, button_text_size, card, fit, ink_size, outlined_rrect, plate, put_text
 from sizes import HIGHLIGHT_BLUR, HIGHLIGHT_GROW, HIGHLIGHT_MARGIN, size
 
 OBSTACLE_RADIUS = 2.0
@@ -105,9 +105,12 @@ def spire_picture(flip=False):
     # The right face a shade darker, so a light tint reads as a crystal; a dark tint hides it.
     top = spire.OUTLINE.index(max(spire.OUTLINE, key=lambda pt: pt[1]))
     face = spire.RIDGES[0] + spire.OUTLINE[1:top]
-    p.paint(intersect(p.polygon([(x, spire.H - y) for x, y in face]), p.polygon(spire.picture_points())), FACET_GREY)
+    body = p.polygon(spire.picture_points())
+    facets = p.polygon([(x, spire.H - y) for x, y in face])
     for line in spire.RIDGES[1:]:
-        p.paint(p.stroke([(x, spire.H - y) for x, y in line], 1.2), FACET_GREY)
+        facets = union(facets, p.stroke([(x, spire.H - y) for x, y in line], 1.2))
+    # Kept inside the silhouette, so the picture's outline is exactly the collision outline.
+    p.paint(intersect(facets, body), FACET_GREY)
     return p.flipped_vertically() if flip else p
 
 
@@ -225,21 +228,26 @@ def bubble():
     return p
 
 
+RESULT_WORD_SIZE = 40.0  # one size for the three result pictures, so they read as a set
+
+
 def _result_word(name, word, stars=0):
+    """A large white word in a black rim; stars sit snug beside it and the group is centred."""
     w, h = size(name)
     p = Pic(w, h)
-    outline = 3.0
+    outline, gap = 3.0, 5.0
+    ss = h * 0.6
+    room = w - 4 - stars * (ss + gap) - 2 * outline
+    size_pt = min(RESULT_WORD_SIZE, fit(word, room, h * 0.8 - 2 * outline, spacing=0.06))
+    tw, _ = ink_size(word, size_pt, spacing=0.06 * size_pt)
+    tw += 2 * outline
+    cx = w / 2 + (ss + gap) / 2 if stars == 1 else w / 2
     if stars:
-        ss = h * 0.62
-        glyphs.outlined_star(p, ss / 2 + 2, h / 2, ss, (255, 204, 0), width=2.0)
-        if stars == 2:
-            glyphs.outlined_star(p, w - ss / 2 - 2, h / 2, ss, (255, 204, 0), width=2.0)
-        left = ss + 8
-        right = w - (ss + 8 if stars == 2 else 2)
-    else:
-        left, right = 2, w - 2
-    put_text(p, word, (left + right) / 2, h / 2, right - left, h * 0.78, color=WHITE, spacing=0.06,
-             outline=outline, outline_color=BLACK)
+        glyphs.outlined_star(p, cx - tw / 2 - gap - ss / 2, h / 2, ss, (255, 204, 0), width=2.0)
+    if stars == 2:
+        glyphs.outlined_star(p, cx + tw / 2 + gap + ss / 2, h / 2, ss, (255, 204, 0), width=2.0)
+    p.paint(p.text(word, size_pt, cx, h / 2, spacing=0.06 * size_pt, stroke=outline), BLACK)
+    p.paint(p.text(word, size_pt, cx, h / 2, spacing=0.06 * size_pt), WHITE)
     return p
 
 
@@ -291,8 +299,6 @@ def help_text_clear():
     left_w = gap_x - sw / 2 - 6 - 2
     right_x = gap_x + sw / 2 + 6
     right_w = w - 2 - right_x
-    from parts import fit, ink_size
-
     size_pt = min(fit("SCORE", left_w, 17), fit("TO CLEAR!", right_w, 17))
     lw, _ = ink_size("SCORE", size_pt)
     rw, _ = ink_size("TO CLEAR!", size_pt)
@@ -316,12 +322,13 @@ def bh_radius(h):
 
 def help_text_revive():
     w, h = size("help_text_revive")
-    return plate(w, h, ["REVIVED!", "nothing can hit you for a moment"], sizes=[0.58, 0.42])
+    return plate(w, h, ["REVIVED!", "You're safe for a moment"], sizes=[0.55, 0.45])
 
 
-def ending_button(name, label, glyph):
-    w, h = size(name)
-    return button(w, h, label, glyph=glyph)
+def ending_buttons():
+    w, h = size("ending_btn_1")
+    text = min(button_text_size(w, h, "PLAY", True), button_text_size(w, h, "TITLE", True))
+    return button(w, h, "PLAY", glyph=glyphs.play, text_size=text), button(w, h, "TITLE", glyph=glyphs.house, text_size=text)
 
 
 def revive_disk():
@@ -383,8 +390,8 @@ def frames():
         ("help_text_clear", help_text_clear()),
         ("help_warning", help_warning()),
         ("help_text_revive", help_text_revive()),
-        ("ending_btn_1", ending_button("ending_btn_1", "PLAY", glyphs.play)),
-        ("ending_btn_2", ending_button("ending_btn_2", "TITLE", glyphs.house)),
+        ("ending_btn_1", ending_buttons()[0]),
+        ("ending_btn_2", ending_buttons()[1]),
         ("revive_disk", revive_disk()),
         ("revive_text_revive", revive_text()),
         ("revive_btn_skip", skip_button()),

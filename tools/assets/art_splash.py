@@ -1,7 +1,7 @@
 """Pictures of the share / review / ranking prompt: the card, its three questions and its two buttons."""
 
 from canvas import Pic
-from parts import button, card, put_text
+from parts import button, button_text_size, card, put_text
 from sizes import size
 
 
@@ -27,5 +27,5 @@ def frames():
         ("splash_str_review", question("Enjoying it? Rate the game!")),
         ("splash_str_ranking", question("See how you rank?")),
         ("splash_btn_yes", button(bw, bh, "YES")),
-        ("splash_btn_no", button(bw, bh, "NO")),
+        ("splash_btn_no", button(bw, bh, "NO", text_size=button_text_size(bw, bh, "YES"))),
     ]

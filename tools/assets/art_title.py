@@ -2,7 +2,7 @@
 
 import glyphs
 from canvas import BLACK, WHITE, Pic, blur, smooth_curve, subtract, union
-from parts import button, fit
+from parts import button, button_text_size, fit
 from sizes import size
 
 THREAD_RED = (230, 0, 18)
@@ -67,10 +67,11 @@ def _icon(name, draw):
 
 def frames():
     bw, bh = size("title_btn_stage")
+    text = min(button_text_size(bw, bh, "STAGE SELECT"), button_text_size(bw, bh, "CHALLENGE", glyph=True))
     return [
         ("title_title", title()),
-        ("title_btn_stage", button(bw, bh, "STAGE SELECT")),
-        ("title_btn_play", button(bw, bh, "CHALLENGE", glyph=glyphs.play)),
+        ("title_btn_stage", button(bw, bh, "STAGE SELECT", text_size=text)),
+        ("title_btn_play", button(bw, bh, "CHALLENGE", glyph=glyphs.play, text_size=text)),
         ("title_icon_sound", _icon("title_icon_sound", glyphs.speaker)),
         ("title_icon_twitter", _icon("title_icon_twitter", glyphs.share)),
         ("title_icon_ranking", _icon("title_icon_ranking", glyphs.podium)),

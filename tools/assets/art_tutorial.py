@@ -2,7 +2,7 @@
 
 import glyphs
 from canvas import BLACK, WHITE, Pic, smooth_curve, union
-from parts import button, card, plate, put_text
+from parts import button, button_text_size, card, plate, put_text
 from sizes import size
 
 BUMPER_FILL = (224, 224, 224)
@@ -127,7 +127,7 @@ def frames():
         ("tutorial_help_title", help_title()),
         ("tutorial_help_start", help_start()),
         ("tutorial_skip_text", plate(qw, qh, ["Skip the tutorial?"])),
-        ("tutorial_skip_btn_no", button(kw, kh, "NO")),
+        ("tutorial_skip_btn_no", button(kw, kh, "NO", text_size=button_text_size(kw, kh, "YES"))),
         ("tutorial_skip_btn_yes", button(kw, kh, "YES")),
         ("tutorial_text_success", plate(ew, eh, ["PRACTICE DONE!", "Now try the real stages."], sizes=[0.56, 0.44])),
         ("tutorial_btn_game", button(gw, gh, "LET'S GO", glyph=glyphs.play)),

@@ -40,21 +40,28 @@ def outlined_rrect(pic, x, y, w, h, r, fill=WHITE, line=BLACK, width=OUTLINE):
     pic.paint(pic.rrect(x + width, y + width, w - 2 * width, h - 2 * width, max(0.0, r - width)), fill)
 
 
-def button(w, h, label, glyph=None, text_h=None):
+def button_text_size(w, h, label, glyph=False, text_h=None):
+    """The text size button() would choose; pass the smallest of a set to give them one size."""
+    text_h = text_h or h * 0.42
+    if not glyph:
+        return fit(label, w - h * 0.8, text_h, spacing=0.04)
+    return fit(label, w - h * 1.4 - h * 0.42, text_h, spacing=0.04)
+
+
+def button(w, h, label, glyph=None, text_h=None, text_size=None):
     """White rounded button with a black outline and black text; glyph(pic, cx, cy, size) draws an icon left of it."""
     p = Pic(w, h)
     outlined_rrect(p, 0, 0, w, h, h / 4)
-    text_h = text_h or h * 0.42
+    size = text_size or button_text_size(w, h, label, glyph is not None, text_h)
+    tw, _ = ink_size(label, size, spacing=0.04 * size)
     if glyph is None:
-        put_text(p, label, w / 2, h / 2, w - h * 0.8, text_h, spacing=0.04)
-    else:
-        gs = h * 0.42
-        size = fit(label, w - h * 1.4 - gs, text_h, spacing=0.04)
-        tw, _ = ink_size(label, size, spacing=0.04 * size)
-        total = gs + h * 0.18 + tw
-        x0 = (w - total) / 2
-        glyph(p, x0 + gs / 2, h / 2, gs)
-        p.paint(p.text(label, size, x0 + gs + h * 0.18 + tw / 2, h / 2, spacing=0.04 * size), BLACK)
+        p.paint(p.text(label, size, w / 2, h / 2, spacing=0.04 * size), BLACK)
+        return p
+    gs = h * 0.42
+    total = gs + h * 0.18 + tw
+    x0 = (w - total) / 2
+    glyph(p, x0 + gs / 2, h / 2, gs)
+    p.paint(p.text(label, size, x0 + gs + h * 0.18 + tw / 2, h / 2, spacing=0.04 * size), BLACK)
     return p
 
 
