@@ -19,6 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/BMFont.h"
+#include "engine/Ref.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "tests/support/Paths.h"
 
 namespace {
@@ -272,6 +277,27 @@ TEST_F(AssetsTest, EveryAtlasLoadsAndHoldsItsFramesInsideItsTexture) {
                 EXPECT_TRUE(apart) << "overlapping frames";
             }
     }
+}
+
+// The engine's own loaders read the same files: every frame is found by name with its size in points.
+TEST_F(AssetsTest, EngineSpriteFrameCacheFindsEveryFrame) {
+    auto* cache = engine::SpriteFrameCache::getInstance();
+    cache->removeAll();
+    for (const auto& c : atlasCases()) {
+        SCOPED_TRACE(c.plist);
+        cache->addSpriteFramesWithFile(imagePath(c.plist));
+        Atlas atlas;
+        ASSERT_TRUE(loadAtlas(c.plist, &atlas));
+        for (const auto& name : c.frames) {
+            engine::SpriteFrame* frame = cache->getSpriteFrameByName(name);
+            ASSERT_NE(frame, nullptr) << name;
+            EXPECT_FLOAT_EQ(frame->getOriginalSize().width, atlas.frames.at(name).sourceW / 2.0f) << name;
+            EXPECT_FLOAT_EQ(frame->getOriginalSize().height, atlas.frames.at(name).sourceH / 2.0f) << name;
+        }
+    }
+    cache->removeAll();
+    engine::TextureCache::getInstance()->removeAll();
+    engine::AutoreleasePool::getInstance().drain();
 }
 
 // Loads one frame of any atlas as its own surface, in points (source size / 2).
@@ -611,6 +637,20 @@ TEST_F(AssetsTest, BitmapFontsHaveWhiteGlyphsForEveryCharacter) {
                 }
             EXPECT_GT(white, 0);
         }
+    }
+}
+
+TEST_F(AssetsTest, EngineParsesTheBitmapFonts) {
+    for (const auto& c : kBitmapFonts) {
+        SCOPED_TRACE(c.file);
+        std::ifstream in(fontPath(c.file));
+        std::stringstream text;
+        text << in.rdbuf();
+        const auto font = engine::parseBMFont(text.str(), c.file);
+        ASSERT_TRUE(font.has_value());
+        ASSERT_EQ(font->pages.size(), 1u);
+        for (const char* ch = c.chars; *ch; ++ch)
+            EXPECT_NE(font->glyph(static_cast<uint32_t>(*ch)), nullptr) << *ch;
     }
 }
 
