@@ -13,6 +13,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
+#include "engine/Ref.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
@@ -35,6 +36,7 @@ protected:
         engine::setRandomSeed(7);
     }
     void TearDown() override {
+        engine::AutoreleasePool::getInstance().drain();
         engine::SpriteFrameCache::getInstance()->removeAll();
         engine::UserDefault::reset();
         engine::useSystemRandom();

@@ -77,6 +77,7 @@ TEST(SkinFunction, RainbowTintsThroughTwelveColoursAndLoops) {
     }
     manager.removeAll();
     node->release();
+    engine::AutoreleasePool::getInstance().drain();
 }
 
 TEST(SkinTable, ChromaCyclesStartFromTheColoursOfSkinSix) {
