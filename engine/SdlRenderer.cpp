@@ -87,10 +87,16 @@ void SdlRenderer::beginFrame(const Size& designSize, const Color4B& clear) {
 
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderFillRect(renderer_, &frameRect_);
+    if (frameW >= width && frameH >= height) {
+        // No bars: one clear is all (a full-frame fill costs as much as the clear again in software).
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+        SDL_RenderClear(renderer_);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+        SDL_RenderFillRect(renderer_, &frameRect_);
+    }
     // Nothing spills onto the bars.
     SDL_RenderSetClipRect(renderer_, &frameRect_);
 }
@@ -109,15 +115,16 @@ void SdlRenderer::drawTriangles(const Texture2D* texture, const Vertex* vertices
     }
     const float left = float(frameRect_.x);
     const float bottom = float(frameRect_.y + frameRect_.h);
+    const size_t start = pending_.size();
+    pending_.resize(start + size_t(count));
+    SDL_Vertex* out = pending_.data() + start;
     for (int i = 0; i < count; ++i) {
         const Vertex& v = vertices[i];
-        SDL_Vertex out;
-        out.position.x = left + v.position.x * scale_;
-        out.position.y = bottom - v.position.y * scale_;
-        out.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
-        out.tex_coord.x = v.texCoord.x;
-        out.tex_coord.y = v.texCoord.y;
-        pending_.push_back(out);
+        out[i].position.x = left + v.position.x * scale_;
+        out[i].position.y = bottom - v.position.y * scale_;
+        out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+        out[i].tex_coord.x = v.texCoord.x;
+        out[i].tex_coord.y = v.texCoord.y;
     }
     triangleCount_ += count / 3;
 }
