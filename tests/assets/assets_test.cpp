@@ -353,8 +353,8 @@ const SizeCase kSizes[] = {
     {"main_gauge.png", 320, 5},
     {"select_btn_frame.png", 160, 24},
     {"splash_frame.png", 310, 372},
-    {"tutorial_bumper_top.png", 320, 24},
-    {"tutorial_bumper_bottom.png", 320, 24},
+    {"tutorial_bumper_top.png", 320, 16},
+    {"tutorial_bumper_bottom.png", 320, 16},
 };
 
 TEST_F(AssetsTest, FramesHaveTheirDesignSizes) {

@@ -155,16 +155,17 @@ def horror():
     p = Pic(w, h, oversample=1)
     k = p.k
     grey = (170, 170, 178)
-    face = blur(p.ellipse(w * 0.5, h * 0.36, 92, 118), 20, k)
+    face = blur(p.ellipse(w * 0.5, h * 0.36, 88, 120), 24, k)
+    # Uneven sockets and a thin open mouth: a face half seen, never a cartoon one.
     sockets = union(
-        blur(p.ellipse(w * 0.4, h * 0.33, 20, 27), 6, k),
-        blur(p.ellipse(w * 0.6, h * 0.33, 20, 27), 6, k),
-        blur(p.ellipse(w * 0.5, h * 0.47, 14, 6), 4, k),
+        blur(p.ellipse(w * 0.405, h * 0.33, 16, 25), 7, k),
+        blur(p.ellipse(w * 0.6, h * 0.345, 19, 21), 7, k),
+        blur(p.ellipse(w * 0.51, h * 0.475, 20, 3.5), 4, k),
     )
-    p.paint(subtract(scaled(face, 0.5), sockets), grey)
+    p.paint(subtract(scaled(face, 0.26), scaled(sockets, 0.5)), grey)
     # Small far-away eyes in the dark.
     for cx, cy, r in ((0.16, 0.14, 6), (0.24, 0.15, 6), (0.8, 0.2, 5), (0.87, 0.21, 5), (0.12, 0.58, 4), (0.18, 0.585, 4)):
-        p.paint(scaled(blur(p.ring(w * cx, h * cy, r, 2.2), 1.2, k), 0.55), grey)
+        p.paint(scaled(blur(p.ring(w * cx, h * cy, r, 2.2), 1.2, k), 0.4), grey)
     hands = p.mask()
     for side in (-1, 1):
         bx, by = w * (0.5 + side * 0.33), h * 0.98
@@ -178,7 +179,7 @@ def horror():
                 bend = math.radians(side * 4 * s)
                 pts.append((x0 + math.cos(a + bend) * ln * s / 4, y0 + math.sin(a + bend) * ln * s / 4))
             hands = union(hands, p.stroke(smooth_curve(pts, 6), 11 - i * 0.6))
-    p.paint(scaled(blur(hands, 7, k), 0.32), grey)
+    p.paint(scaled(blur(hands, 8, k), 0.2), grey)
     return p
 
 

@@ -94,7 +94,7 @@ SIZES = {
     "tutorial_skip_btn": (110, 40, "yes / no buttons, side by side with spacing 12.5"),
     "tutorial_text_success": (270, 84, "closing card above the centre"),
     "tutorial_btn_game": (190, 50, "the leave button of the closing card"),
-    "tutorial_bumper": (320, 24, "band along the top or bottom edge, full width so it is not stretched"),
+    "tutorial_bumper": (320, 16, "band along the top or bottom edge, full width so it is not stretched; thin enough to stay clear of the HUD 15 points below the top"),
     "tutorial_result": (110, 40, "short word beside the head"),
     "tutorial_text_hint": (270, 44, "hint plate 105 points below the top edge"),
 }
