@@ -6,6 +6,7 @@
 #include "app/ApplicationFactory.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
+#include "app/HostSetup.h"
 #include "app/InputScript.h"
 #include "app/ProgramOptions.h"
 #include "app/WindowRunner.h"
@@ -76,6 +77,9 @@ int runProgram(const std::vector<std::string>& args) {
 
     int code = kExitFailure;
     {
+        HostSetup host;
+        if (!host.start(options))
+            return kExitFailure;
         ProgramApplication program = createApplication();
         code = options.headless ? runHeadless(options, program, std::move(script))
                                 : runWindow(options, program, std::move(script));

@@ -70,6 +70,12 @@ TEST_F(HeadlessRun, WritesTheScreenshotTheDumpAndTheLog) {
     EXPECT_TRUE(fs::exists(dir.file("log.txt")));
 }
 
+TEST_F(HeadlessRun, TheHostLogIsOpenedForTheRun) {
+    const auto result = run({"--headless", "--frames", "3", "--host-log", dir.file("host.txt")});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(fs::exists(dir.file("host.txt")));
+}
+
 TEST_F(HeadlessRun, TheWindowFlagSetsTheFrameInPixels) {
     const auto result =
         run({"--headless", "--frames", "2", "--window", "480x720", "--screenshot", dir.file("small.png")});
@@ -124,6 +130,7 @@ TEST_F(HeadlessRun, OutputsThatCannotBeWrittenExitOne) {
     EXPECT_EQ(run({"--headless", "--frames", "2", "--screenshot", nowhere + "s.png"}).exitCode, 1);
     EXPECT_EQ(run({"--headless", "--frames", "2", "--dump-scene", nowhere + "d.json"}).exitCode, 1);
     EXPECT_EQ(run({"--headless", "--frames", "2", "--log", nowhere + "log.txt"}).exitCode, 1);
+    EXPECT_EQ(run({"--headless", "--frames", "2", "--host-log", nowhere + "host.txt"}).exitCode, 1);
 }
 
 TEST_F(HeadlessRun, EveryNFramesNamesTheFilesByFrame) {
