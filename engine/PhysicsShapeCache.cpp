@@ -1,0 +1,151 @@
+#include "engine/PhysicsShapeCache.h"
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Plist.h"
+
+namespace engine {
+
+namespace {
+
+// Box2D swaps a polygon it cannot hull (too few points, points welded together, no area) for a 1 m box, so
+// such polygons are dropped at load time instead.
+bool usablePolygon(const std::vector<Vec2>& points) {
+    if (points.size() < 3 || points.size() > static_cast<size_t>(b2_maxPolygonVertices))
+        return false;
+    const float weld = 0.5f * b2_linearSlop * PhysicsShapeCache::kPointsPerMeter;
+    double twiceArea = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vec2& a = points[i];
+        const Vec2& b = points[(i + 1) % points.size()];
+        for (size_t j = i + 1; j < points.size(); ++j) {
+            if (a.distance(points[j]) < weld)
+                return false;
+        }
+        twiceArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return std::abs(twiceArea) > static_cast<double>(weld) * weld;
+}
+
+bool readFixture(const PlistValue& value, float scaleX, float scaleY, PhysicsShapeCache::Fixture& out) {
+    if (!value.isDict())
+        return false;
+    if (const PlistValue* v = value.find("density"))
+        out.density = static_cast<float>(v->asNumber(1.0));
+    if (const PlistValue* v = value.find("friction"))
+        out.friction = static_cast<float>(v->asNumber(0.0));
+    if (const PlistValue* v = value.find("restitution"))
+        out.restitution = static_cast<float>(v->asNumber(0.0));
+    if (const PlistValue* v = value.find("isSensor"))
+        out.isSensor = v->asBool(false);
+    const PlistValue* polygons = value.find("polygons");
+    if (!polygons || !polygons->isArray())
+        return false;
+    for (const PlistValue& polygon : polygons->array) {
+        if (!polygon.isArray())
+            continue;
+        std::vector<Vec2> points;
+        for (const PlistValue& vertex : polygon.array) {
+            Vec2 p;
+            if (!parsePlistPoint(vertex.asString(), p)) {
+                points.clear();
+                break;
+            }
+            points.emplace_back(p.x * scaleX, p.y * scaleY);
+        }
+        if (usablePolygon(points))
+            out.polygons.push_back(std::move(points));
+    }
+    return !out.polygons.empty();
+}
+
+}  // namespace
+
+PhysicsShapeCache* PhysicsShapeCache::getInstance() {
+    static PhysicsShapeCache cache;
+    return &cache;
+}
+
+bool PhysicsShapeCache::addShapesWithFile(const std::string& file, float scaleX, float scaleY) {
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty()) {
+        log("PhysicsShapeCache: cannot find %s", file.c_str());
+        return false;
+    }
+    const PlistValue root = loadPlistFile(path);
+    const PlistValue* bodies = root.find("bodies");
+    if (!bodies || !bodies->isDict()) {
+        log("PhysicsShapeCache: %s has no bodies", file.c_str());
+        return false;
+    }
+    size_t added = 0;
+    for (const auto& [name, body] : bodies->dict) {
+        Shape shape;
+        if (const PlistValue* anchor = body.find("anchorpoint"))
+            parsePlistPoint(anchor->asString(), shape.anchorPoint);
+        if (const PlistValue* fixtures = body.find("fixtures"); fixtures && fixtures->isArray()) {
+            for (const PlistValue& f : fixtures->array) {
+                Fixture fixture;
+                if (readFixture(f, scaleX, scaleY, fixture))
+                    shape.fixtures.push_back(std::move(fixture));
+            }
+        }
+        if (shape.fixtures.empty()) {
+            log("PhysicsShapeCache: shape %s in %s has no usable polygon", name.c_str(), file.c_str());
+            continue;
+        }
+        shapes_[name] = std::move(shape);
+        ++added;
+    }
+    if (added == 0) {
+        log("PhysicsShapeCache: %s holds no shape", file.c_str());
+        return false;
+    }
+    return true;
+}
+
+const PhysicsShapeCache::Shape* PhysicsShapeCache::findShape(const std::string& shape) const {
+    const auto it = shapes_.find(shape);
+    return it == shapes_.end() ? nullptr : &it->second;
+}
+
+bool PhysicsShapeCache::addFixturesToBody(b2Body* body, const std::string& shape) const {
+    const Shape* found = findShape(shape);
+    if (!found || !body) {
+        log("PhysicsShapeCache: cannot add shape %s%s", shape.c_str(), body ? "" : " to no body");
+        return false;
+    }
+    for (const Fixture& fixture : found->fixtures) {
+        for (const std::vector<Vec2>& polygon : fixture.polygons) {
+            b2Vec2 vertices[b2_maxPolygonVertices];
+            const int count = static_cast<int>(polygon.size());
+            for (int i = 0; i < count; ++i) {
+                vertices[i].Set(polygon[static_cast<size_t>(i)].x / kPointsPerMeter,
+                                polygon[static_cast<size_t>(i)].y / kPointsPerMeter);
+            }
+            b2PolygonShape polygonShape;
+            polygonShape.Set(vertices, count);
+            b2FixtureDef def;
+            def.shape = &polygonShape;
+            def.density = fixture.density;
+            def.friction = fixture.friction;
+            def.restitution = fixture.restitution;
+            def.isSensor = fixture.isSensor;
+            body->CreateFixture(&def);
+        }
+    }
+    return true;
+}
+
+Vec2 PhysicsShapeCache::anchorPointForShape(const std::string& shape) const {
+    if (const Shape* found = findShape(shape))
+        return found->anchorPoint;
+    log("PhysicsShapeCache: no shape named %s", shape.c_str());
+    return Vec2();
+}
+
+}  // namespace engine
