@@ -76,7 +76,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         log("SpriteFrameCache: no texture %s for %s", textureFile.c_str(), fullPath.c_str());
         return;
     }
-    std::vector<std::string>& names = byPlist_[fullPath];
+    auto& added = byPlist_[fullPath];
     for (const auto& [name, dict] : frames->dict) {
         Rect rect;
         bool rotated = false;
@@ -90,7 +90,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         if (!frame)
             continue;
         addSpriteFrame(frame, name);
-        names.push_back(name);
+        added.emplace_back(name, frame);
     }
 }
 
@@ -121,8 +121,11 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
         entry = byPlist_.find(FileUtils::getInstance()->fullPathForFilename(plist));
     if (entry == byPlist_.end())
         return;
-    for (const std::string& name : entry->second)
-        removeSpriteFrameByName(name);
+    for (const auto& [name, frame] : entry->second) {
+        auto it = frames_.find(name);
+        if (it != frames_.end() && it->second == frame)
+            removeSpriteFrameByName(name);
+    }
     byPlist_.erase(entry);
 }
 

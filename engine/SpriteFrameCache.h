@@ -3,6 +3,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -32,8 +33,9 @@ public:
 private:
     SpriteFrameCache() = default;
 
-    std::unordered_map<std::string, SpriteFrame*> frames_;               // retained
-    std::unordered_map<std::string, std::vector<std::string>> byPlist_;  // full plist path -> frame names
+    std::unordered_map<std::string, SpriteFrame*> frames_;  // retained
+    // Full plist path -> the frames it added, by name; a name another plist has since taken is not its own.
+    std::unordered_map<std::string, std::vector<std::pair<std::string, const SpriteFrame*>>> byPlist_;
 };
 
 }  // namespace engine

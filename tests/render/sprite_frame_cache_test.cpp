@@ -115,6 +115,17 @@ TEST_F(SpriteFrameCacheTest, RemovingAPlistTakesExactlyItsFrames) {
     cache().removeSpriteFramesFromFile(dir.file("atlas.plist"));
 }
 
+TEST_F(SpriteFrameCacheTest, ANameTakenOverByALaterPlistStaysWithIt) {
+    writeAtlas("later", {{"a.png", {0, 0, 8, 8}}});
+    cache().addSpriteFramesWithFile(dir.file("atlas.plist"));
+    cache().addSpriteFramesWithFile(dir.file("later.plist"));
+    EXPECT_EQ(cache().getSpriteFrameByName("a.png")->getRectInPixels(), engine::Rect(0, 0, 8, 8));
+    cache().removeSpriteFramesFromFile(dir.file("atlas.plist"));
+    ASSERT_TRUE(cache().hasSpriteFrame("a.png"));
+    EXPECT_EQ(cache().getSpriteFrameByName("a.png")->getRectInPixels(), engine::Rect(0, 0, 8, 8));
+    EXPECT_EQ(cache().getFrameCount(), 1u);
+}
+
 TEST_F(SpriteFrameCacheTest, RemoveByNameTakesOneFrame) {
     cache().addSpriteFramesWithFile(dir.file("atlas.plist"));
     cache().removeSpriteFrameByName("b.png");
