@@ -19,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include <box2d/box2d.h>
+
 #include "engine/BMFont.h"
+#include "engine/PhysicsShapeCache.h"
 #include "engine/Ref.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
@@ -793,6 +796,64 @@ TEST_F(AssetsTest, BodyShapesAreConvexSmallAndInsideTheirPictures) {
         const double solidArea = solid / 4.0;
         EXPECT_NEAR(area / 2, solidArea, solidArea * 0.1);
     }
+}
+
+// The engine's shape cache reads the file and gives Box2D bodies that stand where the pictures are.
+TEST_F(AssetsTest, EngineShapeCacheBuildsBodiesOverTheSolidPicture) {
+    auto* cache = engine::PhysicsShapeCache::getInstance();
+    cache->removeAllShapes();
+    ASSERT_TRUE(cache->addShapesWithFile(imagePath("main_player_body.plist")));
+    std::map<std::string, Shape> shapes;
+    ASSERT_TRUE(loadShapes(&shapes));
+    b2World world(b2Vec2(0, 0));
+    for (const auto& [name, frame] : std::vector<std::pair<std::string, std::string>>{
+             {"main_rope", "main_rope.png"},
+             {"main_enemy_stage_5_1", "main_enemy_stage_5_1.png"},
+             {"main_enemy_stage_5_2", "main_enemy_stage_5_2.png"}}) {
+        SCOPED_TRACE(name);
+        const Shape& s = shapes.at(name);
+        const engine::Vec2 anchor = cache->anchorPointForShape(name);
+        EXPECT_FLOAT_EQ(anchor.x, static_cast<float>(s.anchorX));
+        EXPECT_FLOAT_EQ(anchor.y, static_cast<float>(s.anchorY));
+        b2BodyDef def;
+        b2Body* body = world.CreateBody(&def);
+        ASSERT_TRUE(cache->addFixturesToBody(body, name));
+        FramePicture picture = loadFrame(frame);
+        ASSERT_TRUE(picture.pixels);
+        // Sample the picture on a grid: solid pixels well inside the outline are inside a fixture, clear
+        // pixels are outside every fixture.
+        int checked = 0, solid = 0;
+        const int step = picture.pixels->w < 40 ? 1 : 3;
+        for (int y = 1; y < picture.pixels->h - 1; y += step)
+            for (int x = 1; x < picture.pixels->w - 1; x += step) {
+                const Uint8 a = pixelAt(picture.pixels.get(), x, y).a;
+                if (a != 0 && a != 255)
+                    continue;  // edge pixels
+                const double px = x / 2.0 + 0.25 - s.anchorX * s.width;
+                const double py = (picture.pixels->h - y) / 2.0 - 0.25 - s.anchorY * s.height;
+                const b2Vec2 at(static_cast<float>(px / engine::PhysicsShapeCache::kPointsPerMeter),
+                                static_cast<float>(py / engine::PhysicsShapeCache::kPointsPerMeter));
+                bool inside = false;
+                for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+                    inside = inside || f->TestPoint(at);
+                // A pixel this far from the edge cannot be on the other side of the outline.
+                bool nearEdge = false;
+                for (int dy = -1; dy <= 1 && !nearEdge; ++dy)
+                    for (int dx = -1; dx <= 1 && !nearEdge; ++dx)
+                        nearEdge = pixelAt(picture.pixels.get(), x + dx, y + dy).a != a;
+                if (nearEdge)
+                    continue;
+                EXPECT_EQ(inside, a == 255) << "pixel " << x << "," << y;
+                ++checked;
+                solid += a == 255;
+            }
+        EXPECT_GT(solid, 0);
+        // Beside a spire there is clear picture; the head's disc fills its square.
+        if (s.width > 20) {
+            EXPECT_GT(checked, solid);
+        }
+    }
+    cache->removeAllShapes();
 }
 
 }  // namespace
