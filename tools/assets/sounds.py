@@ -46,7 +46,7 @@ def _chime(tmp):
     for i, (freq, length) in enumerate(((1318.5, 0.08), (1975.5, 0.42))):
         note = os.path.join(tmp, f"chime_{i}.wav")
         _synth(note, length, "sine", str(freq), "synth", str(length), "sine", "mix", str(freq * 2),
-               "fade", "l", "0.003", str(length), str(length * 0.9))
+               "fade", "h", "0.006", str(length), str(length * 0.9))
         notes.append(note)
     out = os.path.join(tmp, "coin03.wav")
     _sox(*notes, out, "vol", "0.9")
