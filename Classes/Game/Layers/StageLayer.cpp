@@ -1,0 +1,437 @@
+#include "Game/Layers/StageLayer.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "App/CommonFunction.h"
+#include "Game/GameScene.h"
+#include "Game/Layers/SkinTable.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+constexpr const char* kRopeFrame = "main_rope.png";
+constexpr const char* kRopeHighlightFrame = "main_rope_highlight.png";
+constexpr const char* kBestLineFrame = "main_mark_line_broken.png";
+constexpr const char* kBestMarkFrame = "main_mark_best.png";
+
+constexpr float kSpeedX = 2.0f;         // points per frame to the right
+constexpr float kAccelerationY = 0.1f;  // change of the vertical speed per frame
+constexpr float kStartX = 0.25f;        // of the width
+constexpr float kCameraX = 0.425f;      // of the width: the head never goes further right on screen
+constexpr float kRopeOverlap = 1.1f;    // segments bridge the gap to the previous one with 10 % to spare
+constexpr float kRopeTurn = 97.34401f;  // degrees times points per frame
+constexpr float kUndeadSeconds = 2.5f;
+
+uint8_t toOpacity(int value) {
+    return static_cast<uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
+}
+
+// Springs up a little, falls off the bottom while drifting right, and fades out.
+void runDieActions(engine::Node* node, float screenHeight) {
+    const int r1 = CommonFunction::getRandInt(0, 10);
+    const int r2 = CommonFunction::getRandInt(0, 10);
+    const int r3 = CommonFunction::getRandInt(0, 10);
+    const int r4 = CommonFunction::getRandInt(0, 10);
+    node->runAction(engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.2f + 0.02f * r1),
+                                             engine::ScaleTo::create(0.75f, 1.0f)));
+    node->runAction(engine::JumpBy::create(1.4f + 0.05f * r2, engine::Vec2(5.f * r3, -screenHeight),
+                                           screenHeight * (0.1f + 0.05f * r4), 1));
+    node->runAction(
+        engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeOut::create(0.75f)));
+}
+
+// Jumps back to where it died and fades in, each piece after its own small random delay.
+void runReviveActions(engine::Node* node, const engine::Point& target, float screenHeight) {
+    const int r = CommonFunction::getRandInt(0, 10);
+    const int rHeight = CommonFunction::getRandInt(0, 10);
+    const float delay = 0.05f * r;
+    node->runAction(engine::Sequence::create(
+        engine::DelayTime::create(delay),
+        engine::JumpTo::create(1.0f - delay, target, screenHeight * (0.1f + 0.05f * rHeight), 1)));
+    node->runAction(
+        engine::Sequence::create(engine::DelayTime::create(delay), engine::FadeIn::create(0.6f - delay)));
+}
+
+}  // namespace
+
+bool StageLayer::init() {
+    if (!Layer::init())
+        return false;
+    winSize = engine::Director::getInstance()->getWinSize();
+    centerPos = engine::Point(winSize.width / 2, winSize.height / 2);
+    initVariables();
+    setInputLayer();
+    createPlayer();
+    createBestLine();
+    return true;
+}
+
+void StageLayer::update(float) {}
+
+void StageLayer::initVariables() {
+    engine::log("%s", "virtual void StageLayer::initVariables()");
+    isGameEnd = false;
+    isTouching = false;
+    player = nullptr;
+    lastRopeX = 0.f;
+    velocityY = 0.f;
+    lastRopePos = engine::Point();
+    diePos = engine::Point();
+    isUndead = false;
+    undeadOpacity = 255;
+    undeadOpacityStep = -30.f;
+    ropes.clear();
+    ropeMargin = 5.f;
+    ropeDataMap.clear();
+    ropeHighlights.clear();
+    bestColor = engine::Color3B(127, 127, 127);
+    isBestLineShown = false;
+    hasBrokenBestLine = true;
+    skinIndex = 0;
+    const SkinTable::Skin& skin = SkinTable::skin(0);
+    mainColor = skin.mainColor;
+    subColor = skin.subColor;
+    goalColor = skin.goalColor;
+    highlightColor = skin.highlightColor;
+    highlightOpacity = skin.highlightOpacity;
+}
+
+void StageLayer::setInputLayer() {
+    InputLayer* input = InputLayer::create();
+    if (!input) {
+        engine::log("StageLayer: no input layer, touches will not reach the stage");
+        return;
+    }
+    input->setDelegate(this);
+    addChild(input, kTagInputLayer, kTagInputLayer);
+}
+
+GameScene* StageLayer::getGameScene() const {
+    return dynamic_cast<GameScene*>(getParent());
+}
+
+// --- player and rope ---
+
+void StageLayer::createPlayer() {
+    player = engine::Sprite::createWithSpriteFrameName(kRopeFrame);
+    if (!player) {
+        engine::log("StageLayer: no %s, the stage has no player", kRopeFrame);
+        return;
+    }
+    player->setColor(mainColor);
+    player->setPosition(winSize.width * kStartX, winSize.height / 2);
+    addChild(player, kTagPlayer, kTagPlayer);
+    lastRopePos = player->getPosition();
+
+    // Enough rope to reach from the left edge to the head, and some to spare.
+    const float headWidth = player->getBoundingBox().size.width;
+    if (headWidth <= 0.f)
+        return;
+    const int count = static_cast<int>(std::floor(winSize.width * kStartX / headWidth)) + 9;
+    for (int i = 0; i < count; ++i) {
+        engine::Sprite* segment = engine::Sprite::createWithSpriteFrameName(kRopeFrame);
+        if (!segment)
+            return;
+        segment->setColor(mainColor);
+        const float segmentWidth = segment->getBoundingBox().size.width;
+        segment->setPosition(i * segmentWidth - i * 0.5f, winSize.height / 2);
+        addChild(segment, kTagInitialRope, kTagInitialRope);
+        ropes.push_back(segment);
+    }
+}
+
+void StageLayer::updatePlayer() {
+    if (!player)
+        return;
+    engine::Point position = player->getPosition();
+    position.x += kSpeedX;
+    velocityY += isTouching ? kAccelerationY : -kAccelerationY;
+    position.y += velocityY;
+    player->setPosition(position);
+
+    if (position.x >= lastRopeX) {
+        lastRopeX = position.x;
+        createRope(position, player->getRotation());
+    }
+
+    if (position.y > winSize.height || position.y < 0.f)
+        gameEnd(position.y < 0.f);
+
+    const float target = winSize.width * kCameraX - getPositionX();
+    const float overshoot = position.x - target;
+    if (overshoot > 0.f)
+        setPositionX(getPositionX() - overshoot);
+
+    if (isUndead) {
+        float opacity = undeadOpacity + undeadOpacityStep;
+        if (opacity <= 0.f) {
+            opacity = 0.f;
+            undeadOpacityStep = -undeadOpacityStep;
+        } else if (opacity >= 255.f) {
+            opacity = 255.f;
+            undeadOpacityStep = -undeadOpacityStep;
+        }
+        undeadOpacity = static_cast<int>(opacity);
+        player->setOpacity(toOpacity(undeadOpacity));
+    }
+}
+
+void StageLayer::createRope(engine::Point position, float) {
+    engine::Sprite* segment = engine::Sprite::createWithSpriteFrameName(kRopeFrame);
+    if (!segment)
+        return;
+    segment->setColor(mainColor);
+    segment->setPosition(position);
+    const float height = segment->getBoundingBox().size.height;
+    if (height > 0.f)
+        segment->setScaleY(lastRopePos.distance(position) / height * kRopeOverlap);
+    // Level flight has no slope to follow (the quotient would be unbounded): lay the segment flat.
+    segment->setRotation(velocityY == 0.f ? 90.f : kRopeTurn / velocityY);
+    lastRopePos = segment->getPosition();
+    addChild(segment, kTagPlayer, kTagPlayer);
+    ropes.push_back(segment);
+    if (isUndead)
+        segment->setOpacity(toOpacity(undeadOpacity));
+
+    engine::Sprite* highlight = engine::Sprite::createWithSpriteFrameName(kRopeHighlightFrame);
+    if (!highlight)
+        return;
+    highlight->setColor(highlightColor);
+    highlight->setOpacity(toOpacity(highlightOpacity));
+    highlight->setPosition(segment->getPosition());
+    highlight->setScaleY(segment->getScaleY());
+    highlight->setRotation(segment->getRotation());
+    addChild(highlight, kTagRopeHighlight, kTagRopeHighlight);
+    ropeHighlights.push_back(highlight);
+    if (isUndead)
+        highlight->setOpacity(0);
+}
+
+void StageLayer::updateRope() {
+    // Once the run has stopped the death animation owns the rope, and its saved poses are keyed by index:
+    // dropping a segment now would hand every segment its neighbour's pose at the revive.
+    if (ropes.empty() || !player || isGameEnd)
+        return;
+    if (player->getPositionX() - ropes.front()->getPositionX() > winSize.width * kCameraX + ropeMargin) {
+        ropes.front()->removeFromParentAndCleanup(true);
+        ropes.pop_front();
+        if (ropeHighlights.size() > ropes.size()) {
+            ropeHighlights.front()->removeFromParentAndCleanup(true);
+            ropeHighlights.pop_front();
+        }
+    }
+    if (isUndead) {
+        for (engine::Sprite* segment : ropes)
+            segment->setOpacity(toOpacity(undeadOpacity));
+    }
+}
+
+// --- touches ---
+
+void StageLayer::touchBegan(const engine::Point&) {
+    isTouching = true;
+}
+
+void StageLayer::touchMoved(const engine::Point&) {}
+
+void StageLayer::touchEnded(const engine::Point&) {
+    isTouching = false;
+}
+
+// --- run ---
+
+void StageLayer::gameStart() {
+    scheduleUpdate();
+}
+
+bool StageLayer::gameEnd(bool isFallen) {
+    if (isGameEnd || isUndead)
+        return false;
+    isGameEnd = true;
+    CommonFunction::myEffectPlayWithFile("SE_gameover.mp3");
+    playerDieAnimation();
+    unscheduleUpdate();
+    // Falling out of the bottom is final; leaving through the top may be continued.
+    if (GameScene* scene = getGameScene())
+        scene->endGame(false, !isFallen);
+    return true;
+}
+
+bool StageLayer::stageClear() {
+    if (isGameEnd)
+        return false;
+    isGameEnd = true;
+    unscheduleUpdate();
+    if (GameScene* scene = getGameScene())
+        scene->endGame(true, false);
+    return true;
+}
+
+void StageLayer::gameRestart() {
+    playerReviveAnimation();
+}
+
+void StageLayer::timeRestart() {
+    isGameEnd = false;
+    velocityY = 0.f;
+    startPlayerUndead();
+    scheduleUpdate();
+}
+
+void StageLayer::playerDieAnimation() {
+    for (size_t i = 0; i < ropes.size(); ++i) {
+        engine::Sprite* segment = ropes[i];
+        ropeDataMap[static_cast<int>(i)] =
+            RopeData{segment->getPosition(), segment->getRotation(),
+                     engine::Point(segment->getScaleX(), segment->getScaleY())};
+        runDieActions(segment, winSize.height);
+    }
+    for (engine::Sprite* highlight : ropeHighlights)
+        highlight->setOpacity(0);
+    if (!player)
+        return;
+    diePos = player->getPosition();
+    runDieActions(player, winSize.height);
+}
+
+void StageLayer::playerReviveAnimation() {
+    for (size_t i = 0; i < ropes.size(); ++i) {
+        const auto record = ropeDataMap.find(static_cast<int>(i));
+        if (record == ropeDataMap.end()) {
+            engine::log("StageLayer: no saved pose for rope %d", static_cast<int>(i));
+            continue;
+        }
+        const RopeData& data = record->second;
+        engine::log("%d rope : (%f,%f), %f, (%f,%f)", static_cast<int>(i), data.position.x, data.position.y,
+                    data.rotation, data.scale.x, data.scale.y);
+        engine::Sprite* segment = ropes[i];
+        segment->stopAllActions();
+        segment->setRotation(data.rotation);
+        segment->setScale(data.scale.x, data.scale.y);
+        runReviveActions(segment, data.position, winSize.height);
+    }
+    ropeDataMap.clear();
+
+    if (player) {
+        engine::log("player (%f,%f)", diePos.x, diePos.y);
+        player->stopAllActions();
+        player->setScale(1.0f);
+        runReviveActions(player, diePos, winSize.height);
+    }
+    runAction(engine::Sequence::create(engine::DelayTime::create(1.0f),
+                                       engine::CallFunc::create([this] { timeRestart(); })));
+}
+
+void StageLayer::startPlayerUndead() {
+    if (isUndead)
+        return;
+    isUndead = true;
+    runAction(engine::Sequence::create(engine::DelayTime::create(kUndeadSeconds),
+                                       engine::CallFunc::create([this] { endPlayerUndead(); })));
+}
+
+void StageLayer::endPlayerUndead() {
+    if (!isUndead)
+        return;
+    isUndead = false;
+    for (engine::Sprite* segment : ropes)
+        segment->setOpacity(255);
+    for (engine::Sprite* highlight : ropeHighlights)
+        highlight->setOpacity(toOpacity(highlightOpacity));
+    undeadOpacity = 255;
+    undeadOpacityStep = -std::fabs(undeadOpacityStep);  // the next blink starts downwards
+    if (player)
+        player->setOpacity(255);
+}
+
+// --- best-score marks ---
+
+void StageLayer::createBestLine() {
+    if (engine::Sprite* line = engine::Sprite::createWithSpriteFrameName(kBestLineFrame)) {
+        line->setColor(bestColor);
+        line->setOpacity(227);
+        line->setPositionY(winSize.height / 2);
+        addChild(line, kTagBestLine, kTagBestLine);
+        line->setVisible(false);
+    }
+    if (engine::Sprite* mark = engine::Sprite::createWithSpriteFrameName(kBestMarkFrame)) {
+        mark->setOpacity(204);
+        mark->setAnchorPoint(engine::Vec2(0.5f, 0.f));
+        const engine::Size size = mark->getContentSize();
+        mark->setPosition(-size.width, winSize.height - 1.2f * size.height);
+        addChild(mark, kTagBestMark, kTagBestMark);
+        mark->runAction(engine::RepeatForever::create(engine::Sequence::create(
+            engine::ScaleTo::create(0.15f, 1.0f, 0.9f), engine::ScaleTo::create(0.15f, 1.0f, 1.0f),
+            engine::DelayTime::create(0.2f))));
+        mark->setVisible(false);
+    }
+    isBestLineShown = false;
+}
+
+void StageLayer::showBestLine() {
+    isBestLineShown = true;
+    if (hasBrokenBestLine) {
+        if (engine::Node* line = getChildByTag(kTagBestLine))
+            line->setVisible(true);
+    }
+    if (engine::Node* mark = getChildByTag(kTagBestMark)) {
+        mark->setVisible(true);
+        mark->resume();
+    }
+}
+
+void StageLayer::hideBestLine() {
+    if (!isBestLineShown)
+        return;
+    isBestLineShown = false;
+    if (hasBrokenBestLine) {
+        if (engine::Node* line = getChildByTag(kTagBestLine))
+            line->setVisible(false);
+    }
+    if (engine::Node* mark = getChildByTag(kTagBestMark)) {
+        mark->setVisible(false);
+        mark->pause();
+    }
+}
+
+void StageLayer::updateBestLine(float x) {
+    if (!isBestLineShown)
+        return;
+    if (hasBrokenBestLine) {
+        if (engine::Node* line = getChildByTag(kTagBestLine))
+            line->setPositionX(x);
+    }
+    if (engine::Node* mark = getChildByTag(kTagBestMark))
+        mark->setPositionX(x);
+}
+
+// --- skins ---
+
+void StageLayer::replaceSkin(int index) {
+    if (index == skinIndex)
+        return;
+    skinIndex = index;
+    const SkinTable::Skin& skin = SkinTable::skin(index);
+    mainColor = skin.mainColor;
+    subColor = skin.subColor;
+    goalColor = skin.goalColor;
+    highlightColor = skin.highlightColor;
+    highlightOpacity = skin.highlightOpacity;
+    changeSkinColor();
+}
+
+void StageLayer::changeSkinColor() {
+    if (player)
+        player->setColor(mainColor);
+    for (engine::Sprite* segment : ropes)
+        segment->setColor(mainColor);
+    for (engine::Sprite* highlight : ropeHighlights) {
+        highlight->setColor(highlightColor);
+        highlight->setOpacity(toOpacity(highlightOpacity));
+    }
+}
