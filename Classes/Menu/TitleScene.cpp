@@ -1,8 +1,54 @@
 #include "Menu/TitleScene.h"
 
+#include <cstdio>
 #include <new>
 
+#include "App/CommonFunction.h"
+#include "App/PrivateUserDefault.h"
+#include "Game/GameScene.h"
+#include "Menu/SelectScene.h"
+#include "Native/AdInterstitialUtil.h"
+#include "Native/NativeInterface.h"
+#include "engine/Device.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Sprite.h"
+#include "engine/TransitionFade.h"
+#include "engine/UserDefault.h"
+
+namespace {
+
+constexpr int kTagTitleScene = 1;
+constexpr float kFadeDuration = 0.8f;
+constexpr float kMainMenuPadding = 15.f;
+constexpr float kIconPadding = 5.f;
+constexpr const char* kGameTitle = "ピルネト";
+constexpr const char* kTapSound = "btn_tap.mp3";
+
+void replaceWithFade(engine::Scene* next) {
+    if (!next) {
+        engine::log("TitleScene: no scene to go to");
+        return;
+    }
+    if (engine::TransitionFade* fade = engine::TransitionFade::create(kFadeDuration, next))
+        engine::Director::getInstance()->replaceScene(fade);
+}
+
+// A button of one frame whose pressed image is the same frame tinted grey.
+engine::MenuItemSprite* createButton(const char* frame, const engine::ccMenuCallback& callback) {
+    engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(frame);
+    engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frame);
+    if (!normal || !pressed)
+        return nullptr;
+    pressed->setColor(engine::Color3B::GRAY);
+    return engine::MenuItemSprite::create(normal, pressed, callback);
+}
+
+}  // namespace
 
 engine::Scene* TitleScene::createScene(bool isStartingUp) {
     engine::Scene* scene = engine::Scene::create();
@@ -11,7 +57,7 @@ engine::Scene* TitleScene::createScene(bool isStartingUp) {
         engine::log("TitleScene: cannot create the title");
         return nullptr;
     }
-    scene->addChild(title);
+    scene->addChild(title, kTagTitleScene, kTagTitleScene);
     return scene;
 }
 
@@ -22,43 +68,228 @@ TitleScene* TitleScene::createWithStartingUp(bool isStartingUp) {
 }
 
 bool TitleScene::initWithStartingUp(bool isStartingUp) {
-    if (!engine::Scene::init()) {
+    if (!engine::Scene::init())
         return false;
-    }
+    winSize_ = engine::Director::getInstance()->getVisibleSize();
+    center_ = engine::Vec2(winSize_.width / 2, winSize_.height / 2);
+    targetPlatform_ = engine::Device::getTargetPlatform();
     isStartingUp_ = isStartingUp;
+
+    setBackground();
+    setTitle();
+    setMainMenu();
+    setIconMenu();
+    setBestScoreLabel();
     return true;
 }
 
 TitleScene::~TitleScene() = default;
 
+void TitleScene::setBackground() {
+    if (auto* background =
+            engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), winSize_.width, winSize_.height))
+        addChild(background, kTagBackground, kTagBackground);
+}
+
+void TitleScene::setTitle() {
+    if (auto* title = engine::Sprite::createWithSpriteFrameName("title_title.png")) {
+        title->setPosition(center_.x, winSize_.height * 0.65f);
+        addChild(title, kTagTitle, kTagTitle);
+    }
+}
+
+void TitleScene::setMainMenu() {
+    auto* stage = createButton("title_btn_stage.png", [this](engine::Ref* sender) { startTouched(sender); });
+    auto* play = createButton("title_btn_play.png", [this](engine::Ref* sender) { startTouched2(sender); });
+    if (!stage || !play)
+        return;
+    engine::Menu* menu = engine::Menu::create({stage, play});
+    if (!menu)
+        return;
+    menu->alignItemsVerticallyWithPadding(kMainMenuPadding);
+    const float h = stage->getBoundingBox().size.height;
+    menu->setPosition(center_.x, winSize_.height * 0.25f - h / 3);
+    addChild(menu, kTagMainMenu, kTagMainMenu);
+}
+
+void TitleScene::setIconMenu() {
+    engine::Sprite* soundOn = engine::Sprite::createWithSpriteFrameName("title_icon_sound.png");
+    engine::Sprite* soundOff = engine::Sprite::createWithSpriteFrameName("title_icon_sound.png");
+    if (!soundOn || !soundOff)
+        return;
+    soundOff->setColor(engine::Color3B::GRAY);
+    auto* soundOnItem = engine::MenuItemSprite::create(soundOn, nullptr);
+    auto* soundOffItem = engine::MenuItemSprite::create(soundOff, nullptr);
+    auto* sound = engine::MenuItemToggle::createWithCallback(
+        [this](engine::Ref* sender) { soundTouched(sender); }, {soundOnItem, soundOffItem});
+    auto* twitter =
+        createButton("title_icon_twitter.png", [this](engine::Ref* sender) { twitterTouched(sender); });
+    auto* ranking =
+        createButton("title_icon_ranking.png", [this](engine::Ref* sender) { rankingTouched(sender); });
+    auto* tutorial =
+        createButton("title_icon_tutorial.png", [this](engine::Ref* sender) { tutorialTouched(sender); });
+    if (!sound || !twitter || !ranking || !tutorial)
+        return;
+    sound->setSelectedIndex(PrivateUserDefault::getSound() ? 0 : 1);
+    sound->setTag(kTagSound);
+    twitter->setTag(kTagTwitter);
+    ranking->setTag(kTagRanking);
+    tutorial->setTag(kTagTutorial);
+
+    engine::Menu* menu = engine::Menu::create({sound, twitter, ranking, tutorial});
+    if (!menu)
+        return;
+    const float w = soundOn->getBoundingBox().size.width;
+    menu->setPosition(w + w + 4 * kIconPadding, winSize_.height - w);
+    menu->alignItemsHorizontallyWithPadding(kIconPadding);
+    addChild(menu, kTagIconMenu, kTagIconMenu);
+    bestScorePosition_ = engine::Vec2(winSize_.width - 10, winSize_.height - w);
+}
+
+void TitleScene::setBestScoreLabel() {
+    engine::Label* label = engine::Label::createWithTTF("best 0", "arial.ttf", 27);
+    if (!label)
+        return;
+    label->setColor(engine::Color3B::BLACK);
+    label->setAnchorPoint(engine::Vec2(1.f, 0.5f));
+    label->setPosition(bestScorePosition_);
+    addChild(label, kTagBestScore, kTagBestScore);
+}
+
 void TitleScene::onEnter() {
     engine::Scene::onEnter();
+    // Only the play button makes the next run a challenge run.
+    PrivateUserDefault::setIsChallengeMode(false);
+    setBestScore();
+    NativeInterface::showIconAd(1);
 }
+
 void TitleScene::onEnterTransitionDidFinish() {
     engine::Scene::onEnterTransitionDidFinish();
+    // No interstitial on the very first screen of a launch.
+    if (!isStartingUp_)
+        AdInterstitialUtil::getInstance()->showAdSplashTitle();
 }
+
 void TitleScene::onExit() {
     engine::Scene::onExit();
 }
 
-void TitleScene::startTouched(engine::Ref*) {}
-void TitleScene::startTouched2(engine::Ref*) {}
-void TitleScene::soundTouched(engine::Ref*) {}
-void TitleScene::twitterTouched(engine::Ref*) {}
-void TitleScene::rankingTouched(engine::Ref*) {}
-void TitleScene::tutorialTouched(engine::Ref*) {}
+void TitleScene::startTouched(engine::Ref* /*sender*/) {
+    CommonFunction::stopBackPlayMusic();
+    CommonFunction::myEffectPlayWithFile(kTapSound);
+    if (needsTutorial())
+        startTutorial(kTutorialNextSelect);
+    else
+        startGame();
+}
+
+void TitleScene::startTouched2(engine::Ref* /*sender*/) {
+    PrivateUserDefault::setIsChallengeMode(true);
+    CommonFunction::stopBackPlayMusic();
+    CommonFunction::myEffectPlayWithFile(kTapSound);
+    if (needsTutorial())
+        startTutorial(kTutorialNextChallenge);
+    else
+        startChallenge();
+}
+
+void TitleScene::soundTouched(engine::Ref* /*sender*/) {
+    engine::Node* menu = getChildByTag(kTagIconMenu);
+    auto* toggle = menu ? dynamic_cast<engine::MenuItemToggle*>(menu->getChildByTag(kTagSound)) : nullptr;
+    if (!toggle)
+        return;
+    // The toggle has already switched: 0 is sound on.
+    if (toggle->getSelectedIndex() == 0) {
+        PrivateUserDefault::setSound(true);
+    } else {
+        PrivateUserDefault::setSound(false);
+        CommonFunction::stopBackPlayMusic();
+    }
+    engine::UserDefault::getInstance()->flush();
+}
+
+void TitleScene::twitterTouched(engine::Ref* /*sender*/) {
+    CommonFunction::myEffectPlayWithFile(kTapSound);
+    NativeInterface::launchTwitter(shareText(targetPlatform_).c_str());
+}
+
+void TitleScene::rankingTouched(engine::Ref* /*sender*/) {
+    CommonFunction::myEffectPlayWithFile(kTapSound);
+    NativeInterface::leaderBoard();
+}
+
+void TitleScene::tutorialTouched(engine::Ref* /*sender*/) {
+    CommonFunction::myEffectPlayWithFile(kTapSound);
+    startTutorial(kTutorialNextTitle);
+}
+
 void TitleScene::startGame() {
     startGame(kGameModeNormal);
 }
-void TitleScene::startGame(_GameMode) {}
-void TitleScene::startTutorial(TutorialNext) {}
-void TitleScene::setBestScore() {}
-engine::Label* TitleScene::getBestScoreLabel() const {
-    return nullptr;
+
+void TitleScene::startGame(_GameMode mode) {
+    replaceWithFade(SelectScene::createScene(mode));
 }
-std::string TitleScene::shareText(int) {
-    return std::string();
+
+void TitleScene::startChallenge() {
+    replaceWithFade(GameScene::createScene(kGameModeNormal, 1, false));
 }
+
+void TitleScene::startTutorial(TutorialNext next) {
+    // Until the guided tutorial exists, go straight where it would have led.
+    switch (next) {
+        case kTutorialNextSelect:
+            startGame();
+            break;
+        case kTutorialNextChallenge:
+            startChallenge();
+            break;
+        case kTutorialNextTitle:
+            engine::log("TitleScene: the tutorial is not available");
+            break;
+    }
+}
+
 bool TitleScene::needsTutorial() {
     return false;
+}
+
+void TitleScene::setBestScore() {
+    engine::Label* label = getBestScoreLabel();
+    if (!label)
+        return;
+    const int best = PrivateUserDefault::getBestScore(1);
+    if (best > 0) {
+        char text[32];
+        std::snprintf(text, sizeof text, "best %d", best);
+        label->setString(text);
+    } else {
+        label->setString("");
+    }
+}
+
+engine::Label* TitleScene::getBestScoreLabel() const {
+    return dynamic_cast<engine::Label*>(getChildByTag(kTagBestScore));
+}
+
+std::string TitleScene::shareText(int platform) {
+    const char* format = nullptr;
+    const char* url = nullptr;
+    if (platform == engine::kPlatformAndroid) {
+        format = "Android アプリゲーム「%s」 #%s %s";
+        url = QUILLORA_STORE_URL_ANDROID;
+    } else if (platform == engine::kPlatformIPhone || platform == engine::kPlatformIPad) {
+        format = "iPhone アプリゲーム「%s」 #%s %s";
+        url = QUILLORA_STORE_URL_IOS;
+    } else {
+        return std::string();
+    }
+    const int length = std::snprintf(nullptr, 0, format, kGameTitle, kGameTitle, url);
+    if (length <= 0)
+        return std::string();
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, kGameTitle, kGameTitle, url);
+    text.resize(static_cast<size_t>(length));
+    return text;
 }
