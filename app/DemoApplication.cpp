@@ -1,6 +1,7 @@
 #include "app/DemoApplication.h"
 
 #include "app/DemoScene.h"
+#include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -22,6 +23,7 @@ bool DemoApplication::applicationDidFinishLaunching() {
     director->setDesignResolutionSize(portrait ? 320.f : 480.f, designHeight,
                                       engine::ResolutionPolicy::FIXED_WIDTH);
     engine::FileUtils::getInstance()->setSearchPaths({"fonts", "images", "sounds"});
+    engine::AudioEngine::preloadEffect("btn_tap.mp3");
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("game_image.plist");
 
     engine::Scene* scene = createDemoScene();

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -18,6 +21,8 @@ namespace {
 
 constexpr const char* kPictureFrame = "main_enemy_stage_3.png";
 constexpr const char* kTitleText = "デモ - タッチしてね";
+constexpr const char* kButtonFrame = "pause_btn_new.png";
+constexpr float kButtonMargin = 36.f;
 constexpr float kFingerSize = 12.f;
 constexpr float kProgressPerSecond = 50.f;  // once round in two seconds
 
@@ -80,6 +85,27 @@ bool DemoScene::init() {
         count_->setColor(engine::Color3B(30, 30, 30));
         count_->setPosition(visible.width / 2, visible.height * 0.18f);
         addChild(count_, 1, kCountTag);
+    }
+
+    // A menu with one button: it resets the counter, with the button sound.
+    if (frames->hasSpriteFrame(kButtonFrame)) {
+        auto* normal = engine::Sprite::createWithSpriteFrameName(kButtonFrame);
+        auto* pressed = engine::Sprite::createWithSpriteFrameName(kButtonFrame);
+        if (pressed)
+            pressed->setColor(engine::Color3B::GRAY);
+        auto* button = engine::MenuItemSprite::create(normal, pressed, [this](engine::Ref*) {
+            engine::AudioEngine::playEffect("btn_tap.mp3");
+            touchesBegan_ = 0;
+            if (count_)
+                count_->setString("0");
+        });
+        if (button) {
+            button->setPosition(visible.width - kButtonMargin, kButtonMargin);
+            if (auto* menu = engine::Menu::createWithItem(button)) {
+                menu->setPosition(0, 0);
+                addChild(menu, 5, kMenuTag);
+            }
+        }
     }
 
     finger_ = engine::Node::create();

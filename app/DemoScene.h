@@ -1,6 +1,6 @@
 // The demo scene shown until the game's start-up exists: a picture from an atlas, text in both label kinds,
-// a radial progress going round and a finger marker that follows the touches, so every path of the
-// program (drawing, text, input) shows on screen.
+// a radial progress going round, a menu button that resets the touch counter, and a finger marker that
+// follows the touches, so every path of the program (drawing, text, input, menus) shows on screen.
 #pragma once
 
 #include <vector>
@@ -22,6 +22,7 @@ public:
     static constexpr int kSpriteTag = 12;
     static constexpr int kTitleTag = 13;
     static constexpr int kCountTag = 14;
+    static constexpr int kMenuTag = 15;
 
     static DemoScene* create();
     bool init() override;

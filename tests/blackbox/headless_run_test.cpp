@@ -17,6 +17,7 @@ using testing_support::JsonValue;
 // The demo scene's finger marker: the node the script's touches move.
 constexpr int kDemoFingerTag = 10;
 constexpr int kDemoCountTag = 14;  // its bitmap-font label counting touches
+constexpr int kDemoMenuTag = 15;
 
 class HeadlessRun : public ::testing::Test {
 protected:
@@ -186,6 +187,30 @@ TEST_F(HeadlessRun, ScriptedTouchesReachTheScene) {
     ASSERT_NE(finger, nullptr);
     EXPECT_FALSE((*finger)["visible"].asBool());
     EXPECT_DOUBLE_EQ((*finger)["position"][0].asNumber(), 100);
+}
+
+TEST_F(HeadlessRun, AScriptedTapPressesTheDemoButton) {
+    // One touch counted, then a tap on the menu button, which resets the counter and keeps the touch.
+    const std::string script = writeScript("input.txt",
+                                           "2 down 0 50 50\n3 up 0 50 50\n"
+                                           "5 down 0 284 36\n7 up 0 284 36\n");
+    for (const auto& [frames, expected] : {std::pair{"6", "1"}, std::pair{"8", "0"}}) {
+        const std::string out = dir.file(std::string("scene-") + frames + ".json");
+        ASSERT_EQ(run({"--headless", "--frames", frames, "--input", script, "--dump-scene", out}).exitCode,
+                  0);
+        std::string error;
+        const auto dump = testing_support::readJsonFile(out, &error);
+        ASSERT_TRUE(dump) << error;
+        if ((*dump)["class"].asString() != "app::DemoScene")
+            GTEST_SKIP() << "the first scene is not the demo";
+        const JsonValue* menu = findTag(*dump, kDemoMenuTag);
+        const JsonValue* count = findTag(*dump, kDemoCountTag);
+        if (!menu || !count)
+            GTEST_SKIP() << "the demo's atlas or font is missing";
+        EXPECT_TRUE((*menu)["enabled"].asBool());
+        EXPECT_EQ((*menu)["children"][0]["class"].asString(), "MenuItemSprite");
+        EXPECT_EQ((*count)["text"].asString(), expected) << "after " << frames << " frames";
+    }
 }
 
 TEST_F(HeadlessRun, TheSameSeedAndScriptGiveTheSameScene) {
