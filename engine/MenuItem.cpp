@@ -1,0 +1,243 @@
+#include "engine/MenuItem.h"
+
+#include <new>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+// --- MenuItem ---
+
+MenuItem* MenuItem::create(const ccMenuCallback& callback) {
+    return createAutoreleased(new (std::nothrow) MenuItem(),
+                              [&callback](MenuItem* item) { return item->initWithCallback(callback); });
+}
+
+bool MenuItem::initWithCallback(const ccMenuCallback& callback) {
+    if (!Node::init())
+        return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    // Fading or tinting a button fades or tints its pictures.
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
+    callback_ = callback;
+    return true;
+}
+
+void MenuItem::activate() {
+    if (!enabled_ || !callback_)
+        return;
+    // The callback may drop the last reference to this item or replace the callback itself.
+    const ccMenuCallback callback = callback_;
+    retain();
+    callback(this);
+    release();
+}
+
+void MenuItem::selected() {
+    selected_ = true;
+}
+
+void MenuItem::unselected() {
+    selected_ = false;
+}
+
+void MenuItem::setEnabled(bool enabled) {
+    enabled_ = enabled;
+}
+
+void MenuItem::addDumpFields(DumpFields& fields) const {
+    fields.emplace_back("enabled", enabled_ ? "true" : "false");
+}
+
+// --- MenuItemSprite ---
+
+MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, const ccMenuCallback& callback) {
+    return create(normal, selected, nullptr, callback);
+}
+
+MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
+                                       const ccMenuCallback& callback) {
+    return createAutoreleased(new (std::nothrow) MenuItemSprite(), [&](MenuItemSprite* item) {
+        return item->initWithNormalSprite(normal, selected, disabled, callback);
+    });
+}
+
+bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled,
+                                          const ccMenuCallback& callback) {
+    if (!normal) {
+        log("MenuItemSprite: no normal image");
+        return false;
+    }
+    if (!MenuItem::initWithCallback(callback))
+        return false;
+    if (!replaceImage(normal_, normal))
+        return false;
+    replaceImage(selectedImage_, selected);
+    replaceImage(disabled_, disabled);
+    setContentSize(normal_->getContentSize());
+    updateImagesVisibility();
+    return true;
+}
+
+bool MenuItemSprite::replaceImage(Node*& slot, Node* image) {
+    if (image == slot)
+        return true;
+    if (image && image->getParent() && image->getParent() != this) {
+        log("MenuItemSprite: the image already belongs to another node");
+        return false;
+    }
+    if (image && image->getParent() != this) {
+        addChild(image);
+        if (image->getParent() != this)
+            return false;
+        image->setAnchorPoint(Vec2(0.f, 0.f));
+        image->setPosition(0.f, 0.f);
+    }
+    Node* old = slot;
+    slot = image;
+    if (old && old != normal_ && old != selectedImage_ && old != disabled_)
+        removeChild(old, true);
+    return true;
+}
+
+void MenuItemSprite::setNormalImage(Node* image) {
+    if (!image) {
+        log("MenuItemSprite::setNormalImage: no image; the old one stays");
+        return;
+    }
+    if (!replaceImage(normal_, image))
+        return;
+    setContentSize(normal_->getContentSize());
+    updateImagesVisibility();
+}
+
+void MenuItemSprite::setSelectedImage(Node* image) {
+    if (replaceImage(selectedImage_, image))
+        updateImagesVisibility();
+}
+
+void MenuItemSprite::setDisabledImage(Node* image) {
+    if (replaceImage(disabled_, image))
+        updateImagesVisibility();
+}
+
+void MenuItemSprite::selected() {
+    MenuItem::selected();
+    updateImagesVisibility();
+}
+
+void MenuItemSprite::unselected() {
+    MenuItem::unselected();
+    updateImagesVisibility();
+}
+
+void MenuItemSprite::setEnabled(bool enabled) {
+    MenuItem::setEnabled(enabled);
+    updateImagesVisibility();
+}
+
+void MenuItemSprite::updateImagesVisibility() {
+    Node* shown = normal_;
+    if (!isEnabled()) {
+        if (disabled_)
+            shown = disabled_;
+    } else if (isSelected() && selectedImage_) {
+        shown = selectedImage_;
+    }
+    // Hide first, then show: one node may fill several slots.
+    for (Node* image : {normal_, selectedImage_, disabled_}) {
+        if (image && image != shown)
+            image->setVisible(false);
+    }
+    if (shown)
+        shown->setVisible(true);
+}
+
+// --- MenuItemToggle ---
+
+MenuItemToggle* MenuItemToggle::createWithCallback(const ccMenuCallback& callback,
+                                                   const std::vector<MenuItem*>& items) {
+    return createAutoreleased(new (std::nothrow) MenuItemToggle(), [&](MenuItemToggle* toggle) {
+        return toggle->initWithCallback(callback, items);
+    });
+}
+
+bool MenuItemToggle::initWithCallback(const ccMenuCallback& callback, const std::vector<MenuItem*>& items) {
+    if (items.empty()) {
+        log("MenuItemToggle: no items");
+        return false;
+    }
+    for (MenuItem* item : items) {
+        if (!item) {
+            log("MenuItemToggle: an item is null");
+            return false;
+        }
+        if (item->getParent()) {
+            log("MenuItemToggle: an item already belongs to another node");
+            return false;
+        }
+    }
+    if (!MenuItem::initWithCallback(callback))
+        return false;
+    items_ = items;
+    for (MenuItem* item : items_)
+        item->retain();
+    selectedIndex_ = 0;
+    MenuItem* first = items_.front();
+    addChild(first);
+    setContentSize(first->getContentSize());
+    first->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    return true;
+}
+
+MenuItemToggle::~MenuItemToggle() {
+    for (MenuItem* item : items_)
+        item->release();
+}
+
+void MenuItemToggle::setSelectedIndex(unsigned int index) {
+    if (index >= items_.size()) {
+        log("MenuItemToggle::setSelectedIndex: index %u out of range (%zu items)", index, items_.size());
+        return;
+    }
+    if (index == selectedIndex_)
+        return;
+    MenuItem* old = items_[selectedIndex_];
+    MenuItem* next = items_[index];
+    if (isSelected())
+        old->unselected();
+    // Kept, not cleaned up: the toggle may show it again.
+    removeChild(old, false);
+    selectedIndex_ = index;
+    addChild(next);
+    setContentSize(next->getContentSize());
+    next->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    if (isSelected())
+        next->selected();
+}
+
+void MenuItemToggle::activate() {
+    if (!isEnabled())
+        return;
+    setSelectedIndex((selectedIndex_ + 1) % static_cast<unsigned int>(items_.size()));
+    MenuItem::activate();
+}
+
+void MenuItemToggle::selected() {
+    MenuItem::selected();
+    items_[selectedIndex_]->selected();
+}
+
+void MenuItemToggle::unselected() {
+    MenuItem::unselected();
+    items_[selectedIndex_]->unselected();
+}
+
+void MenuItemToggle::setEnabled(bool enabled) {
+    MenuItem::setEnabled(enabled);
+    for (MenuItem* item : items_)
+        item->setEnabled(enabled);
+}
+
+}  // namespace engine

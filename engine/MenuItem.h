@@ -1,0 +1,108 @@
+// Menu items: the touchable parts of a Menu. A MenuItem is a node with a callback and an enabled flag; the
+// menu selects it while a finger is on it and activates it when the finger is lifted on it.
+// MenuItemSprite shows one of three images for its state; MenuItemToggle cycles through a list of items.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/Node.h"
+
+namespace engine {
+
+using ccMenuCallback = std::function<void(Ref*)>;
+
+class MenuItem : public Node {
+public:
+    static MenuItem* create(const ccMenuCallback& callback = nullptr);
+    bool initWithCallback(const ccMenuCallback& callback);
+
+    // Calls the callback with this item as sender, if the item is enabled.
+    virtual void activate();
+    // The menu's finger came onto / left the item.
+    virtual void selected();
+    virtual void unselected();
+    bool isSelected() const { return selected_; }
+
+    virtual void setEnabled(bool enabled);
+    bool isEnabled() const { return enabled_; }
+
+    void setCallback(const ccMenuCallback& callback) { callback_ = callback; }
+
+    void addDumpFields(DumpFields& fields) const override;
+
+protected:
+    MenuItem() = default;
+
+private:
+    ccMenuCallback callback_;
+    bool enabled_ = true;
+    bool selected_ = false;
+};
+
+// An item drawn by up to three images (any nodes, usually sprites), all children of the item: the normal one,
+// the selected one while pressed, the disabled one while disabled. A missing selected or disabled image falls
+// back to the normal one; one node may serve as several images. The content size is the normal image's.
+class MenuItemSprite : public MenuItem {
+public:
+    // nullptr (and a log line) without a normal image.
+    static MenuItemSprite* create(Node* normal, Node* selected, const ccMenuCallback& callback = nullptr);
+    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled,
+                                  const ccMenuCallback& callback = nullptr);
+    bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled, const ccMenuCallback& callback);
+
+    Node* getNormalImage() const { return normal_; }
+    Node* getSelectedImage() const { return selectedImage_; }
+    Node* getDisabledImage() const { return disabled_; }
+    void setNormalImage(Node* image);
+    void setSelectedImage(Node* image);
+    void setDisabledImage(Node* image);
+
+    void selected() override;
+    void unselected() override;
+    void setEnabled(bool enabled) override;
+
+protected:
+    MenuItemSprite() = default;
+
+private:
+    // Puts `image` in `slot` as a child at the item's corner; the old image goes unless another slot holds
+    // it.
+    bool replaceImage(Node*& slot, Node* image);
+    void updateImagesVisibility();
+
+    Node* normal_ = nullptr;  // children, held by the tree
+    Node* selectedImage_ = nullptr;
+    Node* disabled_ = nullptr;
+};
+
+// Shows one of its items at a time; a tap moves to the next one (wrapping round) and then calls the callback,
+// so the callback reads the new state.
+class MenuItemToggle : public MenuItem {
+public:
+    // nullptr (and a log line) without items or with a null item.
+    static MenuItemToggle* createWithCallback(const ccMenuCallback& callback,
+                                              const std::vector<MenuItem*>& items);
+    bool initWithCallback(const ccMenuCallback& callback, const std::vector<MenuItem*>& items);
+    ~MenuItemToggle() override;
+
+    // Shows item `index` without calling the callback; an index out of range is logged and ignored.
+    void setSelectedIndex(unsigned int index);
+    unsigned int getSelectedIndex() const { return selectedIndex_; }
+    MenuItem* getSelectedItem() const { return items_.empty() ? nullptr : items_[selectedIndex_]; }
+    const std::vector<MenuItem*>& getSubItems() const { return items_; }
+
+    void activate() override;
+    void selected() override;
+    void unselected() override;
+    void setEnabled(bool enabled) override;
+
+protected:
+    MenuItemToggle() = default;
+
+private:
+    std::vector<MenuItem*> items_;  // retained
+    unsigned int selectedIndex_ = 0;
+};
+
+}  // namespace engine
