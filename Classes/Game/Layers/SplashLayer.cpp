@@ -1,24 +1,133 @@
 #include "Game/Layers/SplashLayer.h"
 
-SplashLayer* SplashLayer::createWithDelegate(SplashDelegate* d, int t) {
-    return engine::createAutoreleased(new (std::nothrow) SplashLayer(),
-                                      [&](SplashLayer* l) { return l->initWithDelegate(d, t); });
+#include <array>
+#include <new>
+
+#include "App/CommonFunction.h"
+#include "Native/NativeInterface.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+constexpr const char* kTapSound = "btn_tap.mp3";
+constexpr std::array<const char*, 3> kTextFrames = {"splash_str_tweet.png", "splash_str_review.png",
+                                                    "splash_str_ranking.png"};
+constexpr float kFrameBottom = 60.f;
+constexpr float kTextFromTop = 27.5f;
+// The buttons sit above the band the host's rectangle ad covers.
+constexpr float kButtonsAboveFrameBottom = 10.f + 250.f + 32.5f;
+constexpr float kButtonPadding = 20.f;
+
+engine::MenuItemSprite* createButton(const char* frame, const engine::ccMenuCallback& callback) {
+    engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(frame);
+    engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frame);
+    if (!normal || !pressed)
+        return nullptr;
+    pressed->setColor(engine::Color3B::GRAY);
+    return engine::MenuItemSprite::create(normal, pressed, callback);
 }
-bool SplashLayer::initWithDelegate(SplashDelegate* d, int t) {
-    delegate = d;
-    type = t;
-    return ModalLayer::init();
+
+}  // namespace
+
+SplashLayer* SplashLayer::createWithDelegate(SplashDelegate* delegate, int type) {
+    return engine::createAutoreleased(new (std::nothrow) SplashLayer(), [delegate, type](SplashLayer* layer) {
+        return layer->initWithDelegate(delegate, type);
+    });
 }
+
+bool SplashLayer::initWithDelegate(SplashDelegate* splashDelegate, int promptType) {
+    if (!ModalLayer::init())
+        return false;
+    delegate = splashDelegate;
+    type = promptType;
+    setBG();
+    setMenu();
+    return true;
+}
+
+const char* SplashLayer::textFrameName(int promptType) {
+    if (promptType < 0 || promptType >= static_cast<int>(kTextFrames.size()))
+        return "";
+    return kTextFrames[static_cast<size_t>(promptType)];
+}
+
+void SplashLayer::setBG() {
+    if (auto* dimmer =
+            engine::LayerColor::create(engine::Color4B(0, 0, 0, 128), winSize.width, winSize.height))
+        addChild(dimmer, kTagBG, kTagBG);
+}
+
+void SplashLayer::setMenu() {
+    engine::Sprite* frame = engine::Sprite::createWithSpriteFrameName("splash_frame.png");
+    if (!frame) {
+        engine::log("SplashLayer: no prompt frame");
+        return;
+    }
+    frame->setAnchorPoint(engine::Vec2(0.5f, 0.f));
+    frame->setPosition(center.x, kFrameBottom);
+    addChild(frame, kTagFrame, kTagFrame);
+    const engine::Rect box = frame->getBoundingBox();
+    const float middleX = box.origin.x + box.size.width * 0.5f;
+
+    const char* textName = textFrameName(type);
+    if (*textName == '\0') {
+        engine::log("SplashLayer: unknown prompt type %d", type);
+    } else if (engine::Sprite* text = engine::Sprite::createWithSpriteFrameName(textName)) {
+        text->setPosition(middleX, box.origin.y + box.size.height - kTextFromTop);
+        addChild(text, kTagText, kTagText);
+    }
+
+    auto* yes = createButton("splash_btn_yes.png", [this](engine::Ref* sender) { yesTouched(sender); });
+    auto* no = createButton("splash_btn_no.png", [this](engine::Ref* sender) { noTouched(sender); });
+    if (!yes || !no)
+        return;
+    engine::Menu* menu = engine::Menu::create({yes, no});
+    if (!menu)
+        return;
+    menu->alignItemsHorizontallyWithPadding(kButtonPadding);
+    menu->setPosition(middleX, box.origin.y + kButtonsAboveFrameBottom);
+    addChild(menu, kTagMenu, kTagMenu);
+}
+
 void SplashLayer::onEnter() {
     ModalLayer::onEnter();
+    NativeInterface::showIconAd(4);
 }
-bool SplashLayer::onTouchBegan(engine::Touch* t, engine::Event* e) {
-    return ModalLayer::onTouchBegan(t, e);
+
+bool SplashLayer::onTouchBegan(engine::Touch* touch, engine::Event* event) {
+    engine::log("SplashLayer::%s", "onTouchBegan");
+    return ModalLayer::onTouchBegan(touch, event);
 }
-void SplashLayer::yesTouched(engine::Ref*) {}
-void SplashLayer::noTouched(engine::Ref*) {}
-const char* SplashLayer::textFrameName(int) {
-    return "";
+
+void SplashLayer::yesTouched(engine::Ref* /*sender*/) {
+    CommonFunction::myEffectPlayWithFile(kTapSound);
+    if (delegate) {
+        // The ending's icon ad comes back before the host opens anything.
+        delegate->splashCloseTouched();
+        switch (type) {
+            case kTypeTweet:
+                delegate->tweetTouched();
+                break;
+            case kTypeReview:
+                delegate->reviewTouched();
+                break;
+            case kTypeRanking:
+                delegate->rankingTouched();
+                break;
+            default:
+                break;
+        }
+    }
+    menuCloseCallBack();
 }
-void SplashLayer::setBG() {}
-void SplashLayer::setMenu() {}
+
+void SplashLayer::noTouched(engine::Ref* /*sender*/) {
+    CommonFunction::myEffectPlayWithFile(kTapSound);
+    if (delegate)
+        delegate->splashCloseTouched();
+    menuCloseCallBack();
+}
