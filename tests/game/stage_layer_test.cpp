@@ -129,7 +129,9 @@ protected:
         engine::Scene* scene = engine::Scene::create();
         TestStage* stage = TestStage::create(brokenLine);
         if (underGameScene) {
-            game_ = GameScene::create(0, 1, false);
+            game_ = GameScene::create(kGameModeNormal, 1, false);
+            // The test stage stands in for the scene's own, with no card over it.
+            game_->removeAllChildren();
             scene->addChild(game_, 2, 2);
             game_->addChild(stage, 2, 2);
         } else {
