@@ -1,44 +1,213 @@
 #include "Game/Layers/EndingLayer.h"
 
-EndingLayer* EndingLayer::create(_GameMode m, int st, int sc, bool ok, int status) {
-    return engine::createAutoreleased(new (std::nothrow) EndingLayer(),
-                                      [&](EndingLayer* l) { return l->init(m, st, sc, ok, status); });
+#include <cstdio>
+#include <new>
+
+#include "App/CommonFunction.h"
+#include "Game/GameScene.h"
+#include "Menu/TitleScene.h"
+#include "Native/NativeInterface.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Device.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/TransitionFade.h"
+
+namespace {
+
+constexpr const char* kTapSound = "btn_tap.mp3";
+constexpr const char* kGameTitle = "ピルネト";
+constexpr int kLastStage = 10;
+constexpr float kFadeDuration = 0.3f;
+constexpr float kButtonScale = 0.75f;
+constexpr float kButtonPadding = 15.f;
+
+engine::MenuItemSprite* createButton(const char* frame, const engine::ccMenuCallback& callback) {
+    engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(frame);
+    engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frame);
+    if (!normal || !pressed)
+        return nullptr;
+    pressed->setColor(engine::Color3B::GRAY);
+    engine::MenuItemSprite* item = engine::MenuItemSprite::create(normal, pressed, callback);
+    if (item)
+        item->setScale(kButtonScale);
+    return item;
 }
-bool EndingLayer::init(_GameMode m, int st, int sc, bool ok, int status) {
-    gameMode = m;
-    stage = st;
-    score = sc;
-    isSuccess = ok;
-    isAllClear = st == 10;
+
+void replaceWithFade(engine::Scene* next) {
+    if (!next) {
+        engine::log("EndingLayer: no scene to go to");
+        return;
+    }
+    if (engine::TransitionFade* fade = engine::TransitionFade::create(kFadeDuration, next))
+        engine::Director::getInstance()->replaceScene(fade);
+}
+
+}  // namespace
+
+EndingLayer* EndingLayer::create(_GameMode mode, int stage, int score, bool isSuccess, int endingStatus) {
+    return engine::createAutoreleased(new (std::nothrow) EndingLayer(), [&](EndingLayer* layer) {
+        return layer->init(mode, stage, score, isSuccess, endingStatus);
+    });
+}
+
+bool EndingLayer::init(_GameMode mode, int runStage, int runScore, bool success, int status) {
+    if (!ModalLayer::init())
+        return false;
+    gameMode = mode;
+    stage = runStage;
+    score = runScore;
+    isSuccess = success;
+    isAllClear = runStage == kLastStage;
     endingStatus = status;
-    return ModalLayer::init();
+    setBG();
+    setMenu();
+    return true;
 }
-void EndingLayer::onEnter() {
-    ModalLayer::onEnter();
-}
-void EndingLayer::onEnterTransitionDidFinish() {
-    ModalLayer::onEnterTransitionDidFinish();
-}
-void EndingLayer::onExit() {
-    ModalLayer::onExit();
-}
-bool EndingLayer::onTouchBegan(engine::Touch* t, engine::Event* e) {
-    return ModalLayer::onTouchBegan(t, e);
-}
-void EndingLayer::checkSetSplash() {}
-void EndingLayer::setSplash(int) {}
-void EndingLayer::closeSplashLayer() {}
-void EndingLayer::restartTouched(engine::Ref*) {}
-void EndingLayer::titleTouched(engine::Ref*) {}
-void EndingLayer::tweetTouched() {}
-void EndingLayer::reviewTouched() {}
-void EndingLayer::rankingTouched() {}
-void EndingLayer::splashCloseTouched() {}
+
 int EndingLayer::getNextStage() const {
     return isSuccess && !isAllClear ? stage + 1 : stage;
 }
-std::string EndingLayer::shareText(int, int, int) {
-    return {};
+
+void EndingLayer::setBG() {
+    if (auto* dimmer =
+            engine::LayerColor::create(engine::Color4B(0, 0, 0, 128), winSize.width, winSize.height))
+        addChild(dimmer, kTagBG, kTagBG);
 }
-void EndingLayer::setBG() {}
-void EndingLayer::setMenu() {}
+
+void EndingLayer::setMenu() {
+    const char* resultFrame = !isSuccess   ? "main_gameover.png"
+                              : isAllClear ? "main_all.png"
+                                           : "main_clear.png";
+    engine::Sprite* result = engine::Sprite::createWithSpriteFrameName(resultFrame);
+    float resultBottom = center.y;
+    if (result) {
+        const float h = result->getBoundingBox().size.height;
+        result->setPosition(center.x, center.y - h * 0.65f);
+        addChild(result, kTagResult, kTagResult);
+        resultBottom = result->getBoundingBox().getMinY();
+    } else {
+        engine::log("EndingLayer: no result picture %s", resultFrame);
+    }
+
+    auto* retry = createButton("ending_btn_1.png", [this](engine::Ref* sender) { restartTouched(sender); });
+    auto* title = createButton("ending_btn_2.png", [this](engine::Ref* sender) { titleTouched(sender); });
+    if (!retry || !title)
+        return;
+    // After the last stage there is nothing left to retry.
+    engine::Menu* menu =
+        isSuccess && isAllClear ? engine::Menu::create({title}) : engine::Menu::create({title, retry});
+    if (!menu)
+        return;
+    menu->alignItemsHorizontallyWithPadding(kButtonPadding);
+    menu->setPosition(center.x, resultBottom - retry->getBoundingBox().size.height * 0.75f);
+    addChild(menu, kTagMenu, kTagMenu);
+}
+
+void EndingLayer::onEnter() {
+    ModalLayer::onEnter();
+    NativeInterface::showIconAd(2);
+}
+
+void EndingLayer::onEnterTransitionDidFinish() {
+    ModalLayer::onEnterTransitionDidFinish();
+    if (!NativeInterface::getNeedToDisplayAd() || !NativeInterface::getCanAdRectSplashShow())
+        return;
+    // Decided on the next step of the actions, not inside the engine's call-in.
+    runAction(engine::Sequence::create(engine::DelayTime::create(0.f),
+                                       engine::CallFunc::create([this] { checkSetSplash(); })));
+}
+
+void EndingLayer::onExit() {
+    NativeInterface::showIconAd(0);
+    ModalLayer::onExit();
+}
+
+bool EndingLayer::onTouchBegan(engine::Touch* touch, engine::Event* event) {
+    engine::log("EndingLayer::%s", "onTouchBegan");
+    return ModalLayer::onTouchBegan(touch, event);
+}
+
+void EndingLayer::checkSetSplash() {
+    int type = SplashLayer::kTypeTweet;
+    const bool needSplash = decideSplash(
+        isSuccess, endingStatus, score, [] { return engine::random32(); }, type);
+    engine::log("needSplash: %d, type: %d", needSplash ? 1 : 0, type);
+    if (needSplash)
+        setSplash(type);
+}
+
+void EndingLayer::setSplash(int type) {
+    if (getChildByTag(kTagSplash)) {
+        engine::log("EndingLayer: a prompt is open already");
+        return;
+    }
+    if (SplashLayer* splash = SplashLayer::createWithDelegate(this, type))
+        addChild(splash, kTagSplash, kTagSplash);
+}
+
+void EndingLayer::closeSplashLayer() {
+    engine::Node* splash = getChildByTag(kTagSplash);
+    if (!splash)
+        return;
+    removeChild(splash, true);
+    splashCloseTouched();
+}
+
+void EndingLayer::restartTouched(engine::Ref* /*sender*/) {
+    CommonFunction::myEffectPlayWithFile(kTapSound);
+    replaceWithFade(GameScene::createScene(gameMode, getNextStage(), true));
+}
+
+void EndingLayer::titleTouched(engine::Ref* /*sender*/) {
+    CommonFunction::myEffectPlayWithFile(kTapSound);
+    replaceWithFade(TitleScene::createScene(false));
+}
+
+void EndingLayer::tweetTouched() {
+    engine::log("%s", __PRETTY_FUNCTION__);
+    NativeInterface::launchTwitter(shareText(engine::Device::getTargetPlatform(), stage, score).c_str());
+}
+
+void EndingLayer::reviewTouched() {
+    engine::log("%s", __PRETTY_FUNCTION__);
+    NativeInterface::launchReview();
+}
+
+void EndingLayer::rankingTouched() {
+    engine::log("%s", __PRETTY_FUNCTION__);
+    NativeInterface::leaderBoardAndroid(stage);
+}
+
+void EndingLayer::splashCloseTouched() {
+    engine::log("%s", __PRETTY_FUNCTION__);
+    NativeInterface::showIconAd(2);
+}
+
+std::string EndingLayer::shareText(int platform, int stage, int score) {
+    const char* format = nullptr;
+    const char* url = nullptr;
+    if (platform == engine::kPlatformAndroid) {
+        format = "Android アプリゲーム「%s」 ステージ%dでスコア%d突破！！ #%s %s";
+        url = QUILLORA_STORE_URL_ANDROID;
+    } else if (platform == engine::kPlatformIPhone || platform == engine::kPlatformIPad) {
+        format = "iPhone アプリゲーム「%s」 ステージ%dでスコア%d突破！！ #%s %s";
+        url = QUILLORA_STORE_URL_IOS;
+    } else {
+        return std::string();
+    }
+    const int length = std::snprintf(nullptr, 0, format, kGameTitle, stage, score, kGameTitle, url);
+    if (length <= 0)
+        return std::string();
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, kGameTitle, stage, score, kGameTitle, url);
+    text.resize(static_cast<size_t>(length));
+    return text;
+}

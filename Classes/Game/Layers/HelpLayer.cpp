@@ -1,28 +1,172 @@
 #include "Game/Layers/HelpLayer.h"
 
-HelpLayer* HelpLayer::create(HelpDelegate* d, int st, int goal, bool revive) {
-    return engine::createAutoreleased(new (std::nothrow) HelpLayer(),
-                                      [&](HelpLayer* l) { return l->init(d, st, goal, revive); });
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "App/PrivateUserDefault.h"
+#include "Native/NativeInterface.h"
+#include "engine/ActionEase.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Device.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+constexpr float kGoalRowY = 0.6825f;
+constexpr float kGoalX = 0.4377f;
+constexpr float kGoalScale = 1.175f;
+constexpr float kGoalMaxWidth = 45.f;
+const engine::Color3B kGoalColor(230, 0, 18);
+
+std::string format(const char* fmt, int value) {
+    char text[64];
+    std::snprintf(text, sizeof text, fmt, value);
+    return text;
 }
-bool HelpLayer::init(HelpDelegate* d, int st, int, bool revive) {
-    delegate = d;
-    stage = st;
+
+// Fades down and back up forever, to catch the eye.
+engine::Action* createPulse() {
+    return engine::RepeatForever::create(
+        engine::Sequence::create(engine::EaseIn::create(engine::FadeTo::create(0.75f, 51), 2.f),
+                                 engine::EaseOut::create(engine::FadeTo::create(0.75f, 255), 2.f)));
+}
+
+}  // namespace
+
+HelpLayer* HelpLayer::create(HelpDelegate* delegate, int stage, int goal, bool isRevive) {
+    return engine::createAutoreleased(new (std::nothrow) HelpLayer(), [&](HelpLayer* layer) {
+        return layer->init(delegate, stage, goal, isRevive);
+    });
+}
+
+bool HelpLayer::init(HelpDelegate* helpDelegate, int helpStage, int goal, bool revive) {
+    if (!ModalLayer::init())
+        return false;
+    delegate = helpDelegate;
+    stage = helpStage;
     isRevive = revive;
-    return ModalLayer::init();
+    // The closing fade takes the whole card with it.
+    setCascadeOpacityEnabled(true);
+    setBG();
+    setHelpSprite(helpStage, goal);
+    return true;
 }
+
+std::string HelpLayer::tapToStartFrameName() {
+    const bool japanese = engine::Device::getCurrentLanguage() == engine::LanguageType::JAPANESE;
+    char name[64];
+    std::snprintf(name, sizeof name, "main_taptostart_%s.png", japanese ? "jp" : "en");
+    return name;
+}
+
+void HelpLayer::setBG() {
+    if (auto* dimmer =
+            engine::LayerColor::create(engine::Color4B(0, 0, 0, 128), winSize.width, winSize.height))
+        addChild(dimmer, kTagBG, kTagBG);
+}
+
+void HelpLayer::setHelpSprite(int helpStage, int goal) {
+    const bool challenge = PrivateUserDefault::getIsChallengeMode();
+
+    engine::Sprite* card =
+        engine::Sprite::createWithSpriteFrameName(challenge ? "help_normal.png" : "help_frame.png");
+    float cardBottom = center.y;
+    if (card) {
+        if (!challenge) {
+            const engine::Size size = card->getBoundingBox().size;
+            if (engine::Sprite* clear = engine::Sprite::createWithSpriteFrameName("help_text_clear.png")) {
+                clear->setPosition(size.width * 0.5f, size.height * kGoalRowY);
+                card->addChild(clear, kTagClearText, kTagClearText);
+            }
+            if (engine::Label* goalLabel =
+                    engine::Label::createWithBMFont("help_score_font.fnt", format("%d", goal))) {
+                goalLabel->setColor(kGoalColor);
+                goalLabel->setScale(kGoalScale);
+                goalLabel->setPosition(size.width * kGoalX, size.height * kGoalRowY);
+                // A long goal is squeezed to fit the space before the text.
+                const float width = goalLabel->getBoundingBox().size.width;
+                if (width > kGoalMaxWidth)
+                    goalLabel->setScaleX(goalLabel->getScaleX() * kGoalMaxWidth / width);
+                card->addChild(goalLabel, kTagGoalLabel, kTagGoalLabel);
+            }
+        }
+        card->setPosition(center.x, center.y - card->getBoundingBox().size.height * 0.65f);
+        addChild(card, kTagCard, kTagCard);
+        cardBottom = card->getBoundingBox().getMinY();
+    } else {
+        engine::log("HelpLayer: no help card");
+    }
+
+    if (engine::Sprite* tap = engine::Sprite::createWithSpriteFrameName(tapToStartFrameName())) {
+        tap->setAnchorPoint(engine::Vec2(0.5f, 0.f));
+        const float y = challenge ? center.y + winSize.height * 0.2f
+                                  : cardBottom - tap->getBoundingBox().size.height * 1.5f;
+        tap->setPosition(center.x, y);
+        addChild(tap, kTagTapToStart, kTagTapToStart);
+        tap->runAction(createPulse());
+    }
+
+    if (isRevive) {
+        if (engine::Sprite* warning = engine::Sprite::createWithSpriteFrameName("help_warning.png")) {
+            warning->setPosition(center.x, winSize.height * 0.82f);
+            addChild(warning, kTagWarning, kTagWarning);
+            warning->runAction(createPulse());
+        }
+        if (engine::Sprite* text = engine::Sprite::createWithSpriteFrameName("help_text_revive.png")) {
+            text->setPosition(center.x, winSize.height * 0.69f);
+            addChild(text, kTagReviveText, kTagReviveText);
+        }
+    } else if (!challenge) {
+        if (engine::Label* label =
+                engine::Label::createWithTTF(format("ステージ%d", helpStage), "main_font.ttf", 32)) {
+            label->setPosition(center.x, winSize.height * 0.75f);
+            addChild(label, kTagStageLabel, kTagStageLabel);
+        }
+    }
+}
+
 void HelpLayer::onEnterTransitionDidFinish() {
     ModalLayer::onEnterTransitionDidFinish();
+    if (!isRevive && !PrivateUserDefault::getIsChallengeMode())
+        showLebelLabel();
 }
+
+void HelpLayer::showLebelLabel() {
+    const int level = PrivateUserDefault::getClearCount(stage) + 1;
+    if (level <= 1)
+        return;
+    engine::Label* label = engine::Label::createWithTTF(format("level %d", level), "main_font.ttf", 20);
+    if (!label)
+        return;
+    label->setPosition(center.x, winSize.height * 0.65f);
+    label->setOpacity(0);
+    addChild(label, kTagStageLabel, kTagStageLabel);
+    label->runAction(engine::FadeIn::create(0.4f));
+}
+
 void HelpLayer::onExit() {
+    NativeInterface::showIconAd(0);
     ModalLayer::onExit();
 }
-bool HelpLayer::onTouchBegan(engine::Touch* t, engine::Event* e) {
-    return ModalLayer::onTouchBegan(t, e);
+
+bool HelpLayer::onTouchBegan(engine::Touch* touch, engine::Event* event) {
+    runAction(engine::Sequence::create(engine::FadeOut::create(0.1f),
+                                       engine::CallFunc::create([this] { layerTouched(); })));
+    return ModalLayer::onTouchBegan(touch, event);
 }
-void HelpLayer::showLebelLabel() {}
-void HelpLayer::layerTouched() {}
-std::string HelpLayer::tapToStartFrameName() {
-    return "main_taptostart_en.png";
+
+void HelpLayer::layerTouched() {
+    if (delegate) {
+        if (isRevive)
+            delegate->reviveGame();
+        else
+            delegate->startGame();
+    }
+    // Cleaning up also drops the fades of any further touches.
+    removeFromParentAndCleanup(true);
 }
-void HelpLayer::setBG() {}
-void HelpLayer::setHelpSprite(int, int) {}

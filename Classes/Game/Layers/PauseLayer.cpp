@@ -1,23 +1,92 @@
 #include "Game/Layers/PauseLayer.h"
 
-PauseLayer* PauseLayer::createWithDelegate(PauseDelegate* d) {
-    return engine::createAutoreleased(new (std::nothrow) PauseLayer(),
-                                      [&](PauseLayer* l) { return l->initWithDelegate(d); });
+#include <new>
+
+#include "Native/NativeInterface.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+constexpr float kButtonScale = 0.75f;
+constexpr float kButtonPadding = 15.f;
+
+engine::MenuItemSprite* createButton(const char* frame, const engine::ccMenuCallback& callback) {
+    engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(frame);
+    engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frame);
+    if (!normal || !pressed)
+        return nullptr;
+    pressed->setColor(engine::Color3B::GRAY);
+    engine::MenuItemSprite* item = engine::MenuItemSprite::create(normal, pressed, callback);
+    if (item)
+        item->setScale(kButtonScale);
+    return item;
 }
-bool PauseLayer::initWithDelegate(PauseDelegate* d) {
-    delegate = d;
-    return ModalLayer::init();
+
+}  // namespace
+
+PauseLayer* PauseLayer::createWithDelegate(PauseDelegate* delegate) {
+    return engine::createAutoreleased(new (std::nothrow) PauseLayer(), [delegate](PauseLayer* layer) {
+        return layer->initWithDelegate(delegate);
+    });
 }
+
+bool PauseLayer::initWithDelegate(PauseDelegate* pauseDelegate) {
+    if (!ModalLayer::init())
+        return false;
+    delegate = pauseDelegate;
+    setBG();
+    setMenu();
+    return true;
+}
+
+void PauseLayer::setBG() {
+    if (auto* dimmer =
+            engine::LayerColor::create(engine::Color4B(0, 0, 0, 128), winSize.width, winSize.height))
+        addChild(dimmer, kTagBG, kTagBG);
+}
+
+void PauseLayer::setMenu() {
+    auto* resume = createButton("ending_btn_1.png", [this](engine::Ref* sender) { restartTouched(sender); });
+    auto* title = createButton("ending_btn_2.png", [this](engine::Ref* sender) { titleTouched(sender); });
+    if (!resume || !title) {
+        engine::log("PauseLayer: no buttons");
+        return;
+    }
+    engine::Menu* menu = engine::Menu::create({resume, title});
+    if (!menu)
+        return;
+    menu->alignItemsHorizontallyWithPadding(kButtonPadding);
+    menu->setPosition(center.x, winSize.height * 0.25f + title->getBoundingBox().size.height * 0.75f);
+    addChild(menu, kTagMenu, kTagMenu);
+}
+
 void PauseLayer::onEnter() {
     ModalLayer::onEnter();
+    NativeInterface::showIconAd(3);
 }
+
 void PauseLayer::onExit() {
+    NativeInterface::showIconAd(0);
     ModalLayer::onExit();
 }
-bool PauseLayer::onTouchBegan(engine::Touch* t, engine::Event* e) {
-    return ModalLayer::onTouchBegan(t, e);
+
+bool PauseLayer::onTouchBegan(engine::Touch* touch, engine::Event* event) {
+    engine::log("PauseLayer::%s", "onTouchBegan");
+    return ModalLayer::onTouchBegan(touch, event);
 }
-void PauseLayer::restartTouched(engine::Ref*) {}
-void PauseLayer::titleTouched(engine::Ref*) {}
-void PauseLayer::setBG() {}
-void PauseLayer::setMenu() {}
+
+void PauseLayer::restartTouched(engine::Ref* /*sender*/) {
+    if (delegate)
+        delegate->restartTouched();
+    menuCloseCallBack();
+}
+
+void PauseLayer::titleTouched(engine::Ref* /*sender*/) {
+    if (delegate)
+        delegate->titleTouched();
+    menuCloseCallBack();
+}
