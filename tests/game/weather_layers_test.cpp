@@ -1,0 +1,424 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Game/Layers/BubbleLayer.h"
+#include "Game/Layers/RainLayer.h"
+#include "Game/Layers/SnowLayer.h"
+#include "Game/Layers/SparkLayer.h"
+#include "Game/Layers/ThunderLayer.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "tests/support/GameFixture.h"
+
+// Counts allocations while a test asks for it: a stream's frame allocates only the sprites it adds. The
+// address sanitizer owns operator new, so its builds leave it alone and skip that test.
+#if defined(__SANITIZE_ADDRESS__)
+#define COUNTS_ALLOCATIONS 0
+#else
+#define COUNTS_ALLOCATIONS 1
+#endif
+
+namespace {
+bool gCountAllocations = false;
+size_t gAllocations = 0;
+}  // namespace
+
+#if COUNTS_ALLOCATIONS
+__attribute__((noinline)) void* operator new(size_t size) {
+    if (gCountAllocations)
+        ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept {
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+#endif
+
+namespace {
+
+constexpr float W = 320.f;
+constexpr float H = 480.f;
+constexpr float kFrame = 1.f / 60.f;
+constexpr int kFramesPerSecond = 60;
+
+using Sprites = std::vector<engine::Sprite*>;
+
+// What the tests need to know of one stream, and how to reach its layer.
+struct Stream {
+    const char* name;
+    std::function<engine::Layer*()> create;
+    std::function<const Sprites&(engine::Layer*)> sprites;
+    engine::Vec2 velocity;  // points per second
+    float interval;
+    float spawnY;
+    int columns;
+    std::vector<float> initialRows;  // for H = 480
+    bool falls;                      // leaves through the bottom (else through the top)
+};
+
+template <class T>
+Stream stream(const char* name, engine::Vec2 velocity, float interval, float spawnY, int columns,
+              std::vector<float> rows, bool falls) {
+    return Stream{name,
+                  [] { return static_cast<engine::Layer*>(T::create()); },
+                  [](engine::Layer* l) -> const Sprites& { return static_cast<T*>(l)->getSprites(); },
+                  velocity,
+                  interval,
+                  spawnY,
+                  columns,
+                  std::move(rows),
+                  falls};
+}
+
+std::vector<Stream> streams() {
+    std::vector<float> snowRows;
+    for (int i = 0; i < 12; ++i)
+        snowRows.push_back(H - (i + 0.5f) * 40.f);
+    return {
+        stream<RainLayer>("rain", {-171.010f, -469.846f}, 0.25f, H + 60.f, 16, {417.5f, 292.5f, 167.5f},
+                          true),
+        stream<SnowLayer>("snow", {0.f, -100.f}, 0.4f, H + 10.f, 8, snowRows, true),
+        stream<SparkLayer>("sparks", {0.f, 300.f}, 0.5f, -20.f, 8, {75.f, 225.f, 375.f}, false),
+        stream<BubbleLayer>("bubbles", {0.f, 300.f}, 0.5f, -20.f, 6, {75.f, 225.f, 375.f}, false),
+    };
+}
+
+// How far a sprite's position may lie from its grid point: its box size, or for rain its own wider scatter.
+engine::Vec2 scatter(const Stream& s, const engine::Sprite* sprite) {
+    const engine::Rect box = sprite->getBoundingBox();
+    if (std::string(s.name) == "rain")
+        return {5.f * box.size.width + 0.5f, 0.25f * box.size.height + 0.5f};
+    return {box.size.width + 0.5f, box.size.height + 0.5f};
+}
+
+float nearest(const std::vector<float>& rows, float y) {
+    float best = rows.front();
+    for (float r : rows)
+        if (std::fabs(r - y) < std::fabs(best - y))
+            best = r;
+    return best;
+}
+
+class WeatherTest : public testing_support::GameFixture {};
+
+TEST_F(WeatherTest, RainLogsItsVelocityAndAngleAtCreation) {
+    RainLayer* rain = RainLayer::create();
+    ASSERT_NE(rain, nullptr);
+    EXPECT_NEAR(rain->getVelocity().x, -171.010f, 1e-3f);
+    EXPECT_NEAR(rain->getVelocity().y, -469.846f, 1e-3f);
+
+    std::vector<std::string> lines;
+    for (const std::string& line : logLines())
+        if (line.rfind("Rain velocity", 0) == 0)
+            lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u);
+    float before = 0, after = 0, again = 0, vx = 0, vy = 0;
+    ASSERT_EQ(std::sscanf(lines[0].c_str(), "Rain velocity angle : %f", &before), 1) << lines[0];
+    ASSERT_EQ(std::sscanf(lines[1].c_str(), "Rain velocity angle : %f", &after), 1) << lines[1];
+    ASSERT_EQ(std::sscanf(lines[2].c_str(), "Rain velocity : (%f, %f)", &vx, &vy), 2) << lines[2];
+    ASSERT_EQ(std::sscanf(lines[3].c_str(), "Rain velocity angle : %f", &again), 1) << lines[3];
+    EXPECT_EQ(before, 0.f);
+    EXPECT_NEAR(after, -110.f, 1e-3f);
+    EXPECT_NEAR(vx, -171.01f, 1e-2f);
+    EXPECT_NEAR(vy, -469.85f, 1e-2f);
+    EXPECT_NEAR(again, -110.f, 1e-3f);
+}
+
+TEST_F(WeatherTest, InitialRowsFillTheScreen) {
+    for (const Stream& s : streams()) {
+        SCOPED_TRACE(s.name);
+        // Rows and columns come out over a few draws of chance; no sprite lies off the grid.
+        std::set<float> rowsSeen;
+        std::set<int> columnsSeen;
+        for (uint64_t seed = 1; seed <= 10; ++seed) {
+            engine::setRandomSeed(seed);
+            engine::Layer* layer = s.create();
+            ASSERT_NE(layer, nullptr);
+            const Sprites& sprites = s.sprites(layer);
+            EXPECT_EQ(layer->getChildrenCount(), sprites.size());
+            for (const engine::Sprite* sprite : sprites) {
+                const engine::Vec2 p = sprite->getPosition();
+                const engine::Vec2 reach = scatter(s, sprite);
+                const float row = nearest(s.initialRows, p.y);
+                EXPECT_LE(std::fabs(p.y - row), reach.y) << p.y;
+                rowsSeen.insert(row);
+                const float columnWidth = W / s.columns;
+                const int column = static_cast<int>(std::lround((p.x / columnWidth) - 0.5f));
+                if (std::fabs(p.x - columnWidth * (column + 0.5f)) <= 0.5f)
+                    columnsSeen.insert(column);
+                EXPECT_LE(std::fabs(p.x - columnWidth * (std::clamp(column, 0, s.columns - 1) + 0.5f)),
+                          reach.x + columnWidth / 2)
+                    << p.x;
+            }
+        }
+        EXPECT_EQ(rowsSeen, std::set<float>(s.initialRows.begin(), s.initialRows.end()));
+    }
+}
+
+TEST_F(WeatherTest, SpritesTakeTheirStreamsLook) {
+    for (const Stream& s : streams()) {
+        SCOPED_TRACE(s.name);
+        engine::Layer* layer = s.create();
+        ASSERT_NE(layer, nullptr);
+        const std::string name = s.name;
+        ASSERT_FALSE(s.sprites(layer).empty());
+        for (const engine::Sprite* sprite : s.sprites(layer)) {
+            if (name == "rain") {
+                EXPECT_EQ(sprite->getAnchorPoint(), engine::Vec2(0.5f, 0.f));
+                EXPECT_EQ(sprite->getRotation(), 20.f);
+                EXPECT_EQ(sprite->getScaleX(), 1.f);
+                EXPECT_GE(sprite->getScaleY(), 0.5f);
+                EXPECT_LE(sprite->getScaleY(), 1.f);
+                EXPECT_GE(sprite->getOpacity(), 153);
+                EXPECT_LE(sprite->getOpacity(), 204);
+                EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
+                continue;
+            }
+            EXPECT_EQ(sprite->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
+            EXPECT_EQ(sprite->getRotation(), 0.f);
+            EXPECT_EQ(sprite->getScaleX(), sprite->getScaleY());
+            const float lo = name == "snow" ? 0.6f : name == "sparks" ? 0.4f : 0.3f;
+            const float hi = name == "sparks" ? 0.7f : 1.f;
+            EXPECT_GE(sprite->getScaleX(), lo - 1e-6f);
+            EXPECT_LE(sprite->getScaleX(), hi + 1e-6f);
+            if (name == "snow") {
+                EXPECT_GE(sprite->getOpacity(), 153);
+            } else {
+                EXPECT_EQ(sprite->getOpacity(), 255);
+            }
+            EXPECT_EQ(sprite->getColor(),
+                      name == "sparks" ? engine::Color3B(254, 211, 0) : engine::Color3B::WHITE);
+            EXPECT_EQ(sprite->getNumberOfRunningActions(), name == "bubbles" ? 2u : 1u);
+        }
+    }
+}
+
+TEST_F(WeatherTest, UpdateMovesEveryLiveSpriteTogether) {
+    for (const Stream& s : streams()) {
+        SCOPED_TRACE(s.name);
+        engine::Layer* layer = s.create();
+        ASSERT_NE(layer, nullptr);
+        const Sprites before = s.sprites(layer);
+        std::vector<engine::Vec2> positions;
+        for (const engine::Sprite* sprite : before)
+            positions.push_back(sprite->getPosition());
+        layer->update(kFrame);
+        ASSERT_EQ(s.sprites(layer), before);  // nothing left the screen, nothing spawned
+        for (size_t i = 0; i < before.size(); ++i) {
+            const engine::Vec2 moved = before[i]->getPosition() - positions[i];
+            EXPECT_NEAR(moved.x, s.velocity.x * kFrame, 1e-3f);
+            EXPECT_NEAR(moved.y, s.velocity.y * kFrame, 1e-3f);
+        }
+    }
+}
+
+TEST_F(WeatherTest, RowsSpawnEveryIntervalAtTheSpawnLine) {
+    for (const Stream& s : streams()) {
+        SCOPED_TRACE(s.name);
+        engine::Layer* layer = s.create();
+        ASSERT_NE(layer, nullptr);
+        size_t spawned = 0;
+        for (int row = 0; row < 20; ++row) {
+            const engine::Sprite* newest = s.sprites(layer).back();
+            layer->update(s.interval * 0.95f);
+            EXPECT_EQ(s.sprites(layer).back(), newest) << "before the interval";
+            layer->update(s.interval * 0.05f);
+            // The new ones follow the last one listed, on the spawn line.
+            const Sprites& now = s.sprites(layer);
+            const auto last = std::find(now.begin(), now.end(), newest);
+            ASSERT_NE(last, now.end());
+            EXPECT_LE(now.end() - last - 1, s.columns);
+            for (auto it = last + 1; it != now.end(); ++it) {
+                EXPECT_LE(std::fabs((*it)->getPositionY() - s.spawnY), scatter(s, *it).y);
+                ++spawned;
+            }
+        }
+        EXPECT_GT(spawned, 0u);
+    }
+}
+
+// The oldest sprite is the only one looked at, and at most one goes per frame.
+TEST_F(WeatherTest, OnlyTheOldestLeavesAndOnlyOneAFrame) {
+    for (const Stream& s : streams()) {
+        SCOPED_TRACE(s.name);
+        engine::Layer* layer = s.create();
+        ASSERT_NE(layer, nullptr);
+        const Sprites start = s.sprites(layer);
+        ASSERT_GE(start.size(), 4u);
+        // Puts a sprite's box just past the edge it leaves by (or just short of it).
+        auto place = [&](engine::Sprite* sprite, bool past) {
+            const engine::Rect box = sprite->getBoundingBox();
+            const float margin = past ? 0.5f : -0.5f;
+            const float shift = s.falls ? (0.f - margin) - box.getMaxY() : (H + margin) - box.getMinY();
+            sprite->setPositionY(sprite->getPositionY() + shift);
+        };
+        place(start[0], false);
+        for (size_t i = 1; i < 4; ++i)
+            place(start[i], true);
+        layer->update(0.f);
+        EXPECT_EQ(s.sprites(layer), start) << "a newer sprite off screen waits for the oldest";
+
+        place(start[0], true);
+        for (size_t gone = 1; gone <= 4; ++gone) {
+            layer->update(0.f);
+            const Sprites& now = s.sprites(layer);
+            ASSERT_EQ(now.size(), start.size() - gone);
+            EXPECT_EQ(now.front(), start[gone]);
+            EXPECT_EQ(layer->getChildrenCount(), now.size());
+        }
+        layer->update(0.f);
+        EXPECT_EQ(s.sprites(layer).size(), start.size() - 4);
+    }
+}
+
+TEST_F(WeatherTest, ASnowFlakeOffTheLeftStaysUntilItHasFallenOut) {
+    SnowLayer* snow = SnowLayer::create();
+    ASSERT_NE(snow, nullptr);
+    const Sprites start = snow->getSprites();
+    ASSERT_FALSE(start.empty());
+    engine::Sprite* oldest = start.front();
+    oldest->setPositionX(-100.f);
+    snow->update(0.f);
+    EXPECT_EQ(snow->getSprites().front(), oldest);
+    oldest->setPositionY(-100.f);
+    snow->update(0.f);
+    EXPECT_NE(snow->getSprites().front(), oldest);
+}
+
+TEST_F(WeatherTest, AStreamNeverUpdatedStandsStill) {
+    engine::Scene* scene = engine::Scene::create();
+    std::vector<engine::Layer*> layers;
+    const std::vector<Stream> all = streams();
+    for (const Stream& s : all) {
+        layers.push_back(s.create());
+        ASSERT_NE(layers.back(), nullptr);
+        scene->addChild(layers.back());
+    }
+    runScene(scene);
+    std::vector<Sprites> start;
+    std::vector<std::vector<float>> ys;
+    for (size_t k = 0; k < all.size(); ++k) {
+        start.push_back(all[k].sprites(layers[k]));
+        ys.emplace_back();
+        for (const engine::Sprite* sprite : start.back())
+            ys.back().push_back(sprite->getPositionY());
+    }
+    step(3 * kFramesPerSecond);
+    for (size_t k = 0; k < all.size(); ++k) {
+        SCOPED_TRACE(all[k].name);
+        ASSERT_EQ(all[k].sprites(layers[k]), start[k]);
+        for (size_t i = 0; i < start[k].size(); ++i)
+            EXPECT_EQ(start[k][i]->getPositionY(), ys[k][i]);
+    }
+}
+
+TEST_F(WeatherTest, StreamFramesAllocateOnlyTheSpritesTheyAdd) {
+    if (!COUNTS_ALLOCATIONS)
+        GTEST_SKIP() << "operator new belongs to the sanitizer";
+    for (const Stream& s : streams()) {
+        SCOPED_TRACE(s.name);
+        engine::Layer* layer = s.create();
+        ASSERT_NE(layer, nullptr);
+        int quietFrames = 0;
+        for (int f = 0; f < 60 * kFramesPerSecond; ++f) {
+            const Sprites& sprites = s.sprites(layer);
+            const engine::Sprite* newest = sprites.empty() ? nullptr : sprites.back();
+            gAllocations = 0;
+            gCountAllocations = true;
+            layer->update(kFrame);
+            gCountAllocations = false;
+            const bool added = !sprites.empty() && sprites.back() != newest;
+            if (!added) {
+                ++quietFrames;
+                ASSERT_EQ(gAllocations, 0u) << "frame " << f;
+            }
+        }
+        EXPECT_GT(quietFrames, 50 * kFramesPerSecond);
+    }
+}
+
+class ThunderTest : public testing_support::GameFixture {
+protected:
+    ThunderLayer* run() {
+        engine::Scene* scene = engine::Scene::create();
+        ThunderLayer* thunder = ThunderLayer::create();
+        EXPECT_NE(thunder, nullptr);
+        if (!thunder)
+            return nullptr;
+        scene->addChild(thunder, 2, 2);
+        runScene(scene);
+        return thunder;
+    }
+};
+
+TEST_F(ThunderTest, BoltAndFlashStartHiddenOverTheScreen) {
+    ThunderLayer* thunder = run();
+    ASSERT_NE(thunder, nullptr);
+    engine::Node* bolt = thunder->getChildByTag(ThunderLayer::kTagLightning);
+    engine::Node* flash = thunder->getChildByTag(ThunderLayer::kTagFlash);
+    ASSERT_NE(bolt, nullptr);
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(bolt->getPosition(), engine::Vec2(W / 2, H / 2));
+    EXPECT_GE(bolt->getBoundingBox().size.height, H - 1e-3f);
+    EXPECT_EQ(flash->getContentSize(), engine::Size(W, H));
+    EXPECT_GT(flash->getLocalZOrder(), bolt->getLocalZOrder());
+    EXPECT_EQ(bolt->getOpacity(), 0);
+    EXPECT_EQ(flash->getOpacity(), 0);
+}
+
+TEST_F(ThunderTest, FlashesEveryFifteenSeconds) {
+    ThunderLayer* thunder = run();
+    ASSERT_NE(thunder, nullptr);
+    engine::Node* bolt = thunder->getChildByTag(ThunderLayer::kTagLightning);
+    engine::Node* flash = thunder->getChildByTag(ThunderLayer::kTagFlash);
+    ASSERT_NE(bolt, nullptr);
+    ASSERT_NE(flash, nullptr);
+    // runScene stepped one frame; the first flash is due 15 s after the layer entered.
+    int frame = 1;
+    std::vector<int> flashes;
+    for (; frame <= 46 * kFramesPerSecond; ++frame) {
+        step();
+        if (flash->getOpacity() == 255)
+            flashes.push_back(frame);
+    }
+    ASSERT_EQ(flashes.size(), 3u);
+    for (size_t i = 0; i < flashes.size(); ++i)
+        EXPECT_NEAR(flashes[i], static_cast<int>((i + 1) * 15 * kFramesPerSecond), 1) << i;
+}
+
+TEST_F(ThunderTest, BoltHoldsThenFadesWhileTheFlashFadesAtOnce) {
+    ThunderLayer* thunder = run();
+    ASSERT_NE(thunder, nullptr);
+    engine::Node* bolt = thunder->getChildByTag(ThunderLayer::kTagLightning);
+    engine::Node* flash = thunder->getChildByTag(ThunderLayer::kTagFlash);
+    thunder->showThunder(0.f);
+    EXPECT_EQ(bolt->getOpacity(), 255);
+    EXPECT_EQ(flash->getOpacity(), 255);
+    // Called between frames, its fades first step a frame later.
+    step(7);  // 0.1 s
+    EXPECT_EQ(bolt->getOpacity(), 255);
+    EXPECT_NEAR(flash->getOpacity(), 153, 2);
+    step(9);  // 0.25 s
+    EXPECT_EQ(flash->getOpacity(), 0);
+    EXPECT_LT(bolt->getOpacity(), 255);
+    EXPECT_GT(bolt->getOpacity(), 0);
+    step(5);  // 0.33 s and a frame
+    EXPECT_EQ(bolt->getOpacity(), 0);
+}
+
+}  // namespace
