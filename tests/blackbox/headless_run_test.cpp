@@ -14,11 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::JsonValue;
 
-// The demo scene's finger marker: the node the script's touches move.
-constexpr int kDemoFingerTag = 10;
-constexpr int kDemoCountTag = 14;  // its bitmap-font label counting touches
-constexpr int kDemoMenuTag = 15;
-
 class HeadlessRun : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
@@ -37,11 +32,11 @@ protected:
         return path;
     }
 
-    static const JsonValue* findTag(const JsonValue& node, int tag) {
-        if (node["tag"].asNumber() == tag)
+    static const JsonValue* findClass(const JsonValue& node, const std::string& name) {
+        if (node["class"].asString() == name)
             return &node;
         for (const JsonValue& child : node["children"].asArray()) {
-            if (const JsonValue* found = findTag(child, tag))
+            if (const JsonValue* found = findClass(child, name))
                 return found;
         }
         return nullptr;
@@ -152,64 +147,23 @@ TEST_F(HeadlessRun, EveryNFramesNamesTheFilesByFrame) {
     EXPECT_TRUE(testing_support::inspectPng(dir.file("shot-000020.png")).loaded);
 }
 
-TEST_F(HeadlessRun, ScriptedTouchesReachTheScene) {
-    const std::string script = writeScript("input.txt",
-                                           "3 down 4 100 200\n"
-                                           "6 move 4 120 210.5\n"
-                                           "9 move 4 130 220   # the last move before the dump\n");
-    const auto result =
-        run({"--headless", "--frames", "10", "--input", script, "--dump-scene", dir.file("scene.json")});
-    ASSERT_EQ(result.exitCode, 0) << result.output;
-    std::string error;
-    const auto dump = testing_support::readJsonFile(dir.file("scene.json"), &error);
-    ASSERT_TRUE(dump) << error;
-    if ((*dump)["class"].asString() != "app::DemoScene")
-        GTEST_SKIP() << "the first scene is not the demo";
-    const JsonValue* finger = findTag(*dump, kDemoFingerTag);
-    ASSERT_NE(finger, nullptr);
-    EXPECT_TRUE((*finger)["visible"].asBool());
-    EXPECT_DOUBLE_EQ((*finger)["position"][0].asNumber(), 130);
-    EXPECT_DOUBLE_EQ((*finger)["position"][1].asNumber(), 220);
-    const JsonValue* count = findTag(*dump, kDemoCountTag);
-    if (count) {
-        EXPECT_EQ((*count)["text"].asString(), "1");  // absent only without the font
-    }
-
-    // Lifted before the end, and a touch after the last frame never arrives.
-    const std::string lifted = writeScript("lifted.txt", "3 down 4 100 200\n5 up 4 100 200\n11 down 4 1 1\n");
-    ASSERT_EQ(
-        run({"--headless", "--frames", "10", "--input", lifted, "--dump-scene", dir.file("lifted.json")})
-            .exitCode,
-        0);
-    const auto liftedDump = testing_support::readJsonFile(dir.file("lifted.json"), &error);
-    ASSERT_TRUE(liftedDump) << error;
-    finger = findTag(*liftedDump, kDemoFingerTag);
-    ASSERT_NE(finger, nullptr);
-    EXPECT_FALSE((*finger)["visible"].asBool());
-    EXPECT_DOUBLE_EQ((*finger)["position"][0].asNumber(), 100);
-}
-
-TEST_F(HeadlessRun, AScriptedTapPressesTheDemoButton) {
-    // One touch counted, then a tap on the menu button, which resets the counter and keeps the touch.
-    const std::string script = writeScript("input.txt",
-                                           "2 down 0 50 50\n3 up 0 50 50\n"
-                                           "5 down 0 284 36\n7 up 0 284 36\n");
-    for (const auto& [frames, expected] : {std::pair{"6", "1"}, std::pair{"8", "0"}}) {
-        const std::string out = dir.file(std::string("scene-") + frames + ".json");
-        ASSERT_EQ(run({"--headless", "--frames", frames, "--input", script, "--dump-scene", out}).exitCode,
+TEST_F(HeadlessRun, AScriptedTapOnTheTitleOpensTheStageSelect) {
+    // The title's stage button is centred at (160, 136); the fade to the select screen takes 0.8 s.
+    const std::string script = writeScript("input.txt", "3 down 2 160 136   # press\n5 up 2 160 136\n");
+    const struct {
+        const char* frames;
+        const char* screen;
+    } cases[] = {{"4", "TitleScene"}, {"70", "SelectScene"}};
+    for (const auto& c : cases) {
+        const std::string out = dir.file(std::string("scene-") + c.frames + ".json");
+        ASSERT_EQ(run({"--headless", "--frames", c.frames, "--input", script, "--data-dir", dir.file("data"),
+                       "--dump-scene", out})
+                      .exitCode,
                   0);
         std::string error;
         const auto dump = testing_support::readJsonFile(out, &error);
         ASSERT_TRUE(dump) << error;
-        if ((*dump)["class"].asString() != "app::DemoScene")
-            GTEST_SKIP() << "the first scene is not the demo";
-        const JsonValue* menu = findTag(*dump, kDemoMenuTag);
-        const JsonValue* count = findTag(*dump, kDemoCountTag);
-        if (!menu || !count)
-            GTEST_SKIP() << "the demo's atlas or font is missing";
-        EXPECT_TRUE((*menu)["enabled"].asBool());
-        EXPECT_EQ((*menu)["children"][0]["class"].asString(), "MenuItemSprite");
-        EXPECT_EQ((*count)["text"].asString(), expected) << "after " << frames << " frames";
+        EXPECT_NE(findClass(*dump, c.screen), nullptr) << "after " << c.frames << " frames";
     }
 }
 

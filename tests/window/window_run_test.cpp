@@ -73,11 +73,11 @@ private:
     std::string display_;
 };
 
-const testing_support::JsonValue* findTag(const testing_support::JsonValue& node, int tag) {
-    if (node["tag"].asNumber() == tag)
+const testing_support::JsonValue* findClass(const testing_support::JsonValue& node, const std::string& name) {
+    if (node["class"].asString() == name)
         return &node;
     for (const auto& child : node["children"].asArray()) {
-        if (const auto* found = findTag(child, tag))
+        if (const auto* found = findClass(child, name))
             return found;
     }
     return nullptr;
@@ -92,12 +92,12 @@ TEST(WindowRun, DrawsTakesAScriptedTouchAndWritesAScreenshot) {
 
     testing_support::TempDir dir;
     const std::string script = dir.file("input.txt");
-    // Held from frame 10 to the end, so the last frame shows the finger wherever the scene draws it.
-    std::ofstream(script) << "10 down 0 40 40\n20 move 0 60 50\n";
+    // A tap on the title's stage button; the select screen is up once its 0.8 s fade is over.
+    std::ofstream(script) << "10 down 0 160 136\n12 up 0 160 136\n";
     const std::string shot = dir.file("window.png");
     const std::string dump = dir.file("scene.json");
     const auto result = testing_support::runProcess(
-        {testing_support::binaryDir() + "/app/quillora", "--frames", "45", "--seed", "3", "--input", script,
+        {testing_support::binaryDir() + "/app/quillora", "--frames", "75", "--seed", "3", "--input", script,
          "--data-dir", dir.file("data"), "--screenshot", shot, "--dump-scene", dump},
         {"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="});
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -111,13 +111,7 @@ TEST(WindowRun, DrawsTakesAScriptedTouchAndWritesAScreenshot) {
     std::string error;
     const auto scene = testing_support::readJsonFile(dump, &error);
     ASSERT_TRUE(scene) << error;
-    if ((*scene)["class"].asString() != "app::DemoScene")
-        return;  // the game's scenes are checked elsewhere
-    const auto* finger = findTag(*scene, 10);
-    ASSERT_NE(finger, nullptr);
-    EXPECT_TRUE((*finger)["visible"].asBool());
-    EXPECT_DOUBLE_EQ((*finger)["position"][0].asNumber(), 60);
-    EXPECT_DOUBLE_EQ((*finger)["position"][1].asNumber(), 50);
+    EXPECT_NE(findClass(*scene, "SelectScene"), nullptr) << "the tap did not reach the title";
 }
 
 }  // namespace

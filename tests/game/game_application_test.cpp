@@ -1,0 +1,212 @@
+#include "App/GameApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "App/PrivateUserDefault.h"
+#include "Game/GameMode.h"
+#include "Game/GameScene.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/PhysicsShapeCache.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/UserDefault.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+class GameApplicationTest : public testing_support::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        // Start-up sets these itself; start from what a fresh program has.
+        engine::FileUtils::getInstance()->setSearchPaths({});
+        engine::SpriteFrameCache::getInstance()->removeAll();
+        engine::PhysicsShapeCache::getInstance()->removeAllShapes();
+    }
+    void TearDown() override {
+        engine::PhysicsShapeCache::getInstance()->removeAllShapes();
+        GameFixture::TearDown();
+    }
+
+    void launch() { ASSERT_TRUE(app_.applicationDidFinishLaunching()); }
+
+    bool logged(const std::string& line) const {
+        const std::vector<std::string> lines = logLines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    size_t loggedCount(const std::string& line) const {
+        const std::vector<std::string> lines = logLines();
+        return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+    }
+
+    GameApplication app_;
+};
+
+TEST_F(GameApplicationTest, FirstLaunchCountsOneAndCarriesNothingOver) {
+    launch();
+    EXPECT_TRUE(logged("launch count : 1"));
+    EXPECT_EQ(PrivateUserDefault::getLaunchCount(), 1);
+    EXPECT_TRUE(PrivateUserDefault::getInitialLaunch());
+    EXPECT_FALSE(logged("==== register total play count ===="));
+    EXPECT_FALSE(logged("==== register stage clear count ===="));
+    EXPECT_EQ(PrivateUserDefault::getTotalPlayCount(), 0);
+    EXPECT_EQ(PrivateUserDefault::getTotalClearCount(), 0);
+    EXPECT_FALSE(PrivateUserDefault::getIsTutorialDone());
+}
+
+TEST_F(GameApplicationTest, SetsUpScreenPathsCachesAndTheFirstScene) {
+    launch();
+    engine::Director* director = engine::Director::getInstance();
+    EXPECT_EQ(director->getVisibleSize(), engine::Size(320, 480));
+    EXPECT_FLOAT_EQ(director->getContentScaleFactor(), 2.f);
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
+    EXPECT_EQ(engine::FileUtils::getInstance()->getSearchPaths(),
+              (std::vector<std::string>{"fonts", "images", "sounds"}));
+    for (const char* frame :
+         {"title_title.png", "select_btn_frame.png", "main_rope.png", "splash_frame.png"}) {
+        EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->hasSpriteFrame(frame)) << frame;
+    }
+    for (const char* shape : {"main_rope", "main_enemy_stage_5_1", "main_enemy_stage_5_2"}) {
+        EXPECT_TRUE(engine::PhysicsShapeCache::getInstance()->hasShape(shape)) << shape;
+    }
+    EXPECT_NE(director->getRunningScene(), nullptr);
+}
+
+TEST_F(GameApplicationTest, LaunchesCountUp) {
+    PrivateUserDefault::setLaunchCount(9);
+    launch();
+    EXPECT_TRUE(logged("launch count : 10"));
+    EXPECT_EQ(PrivateUserDefault::getLaunchCount(), 10);
+}
+
+TEST_F(GameApplicationTest, LandscapeFrameGetsTheLandscapeDesignSize) {
+    engine::Director::getInstance()->setFrameSize(engine::Size(960, 640));
+    launch();
+    EXPECT_EQ(engine::Director::getInstance()->getVisibleSize(), engine::Size(480, 320));
+    EXPECT_FLOAT_EQ(engine::Director::getInstance()->getContentScaleFactor(), 2.f);
+}
+
+TEST_F(GameApplicationTest, TotalPlayCountIsSummedOnceFromTheStages) {
+    PrivateUserDefault::setPlayCount(1, 3);
+    PrivateUserDefault::setPlayCount(2, 4);
+    PrivateUserDefault::setPlayCount(10, 5);
+    launch();
+    EXPECT_TRUE(logged("==== register total play count ===="));
+    EXPECT_TRUE(logged("total play count : 12"));
+    EXPECT_EQ(PrivateUserDefault::getTotalPlayCount(), 12);
+
+    // A stored total is never recomputed.
+    PrivateUserDefault::setPlayCount(1, 30);
+    launch();
+    EXPECT_EQ(PrivateUserDefault::getTotalPlayCount(), 12);
+    EXPECT_EQ(loggedCount("==== register total play count ===="), 1u);
+}
+
+TEST_F(GameApplicationTest, NoTotalIsRegisteredWithoutPlaysOfStageOne) {
+    PrivateUserDefault::setPlayCount(2, 4);
+    launch();
+    EXPECT_FALSE(logged("==== register total play count ===="));
+    EXPECT_EQ(PrivateUserDefault::getTotalPlayCount(), 0);
+}
+
+TEST_F(GameApplicationTest, ClearCountsAreRegisteredForUnlockedStages) {
+    PrivateUserDefault::setUnlockedStage(4);
+    launch();
+    EXPECT_TRUE(logged("==== register stage clear count ===="));
+    for (int stage = 1; stage <= 3; ++stage) {
+        EXPECT_EQ(PrivateUserDefault::getClearCount(stage), 1) << stage;
+        EXPECT_TRUE(logged("stage " + std::to_string(stage) + " is 1 clear."));
+    }
+    EXPECT_EQ(PrivateUserDefault::getClearCount(4), 0);
+    EXPECT_EQ(PrivateUserDefault::getTotalClearCount(), 3);
+}
+
+TEST_F(GameApplicationTest, ClearCountsAreLeftAloneWhenAlreadyCountedOrNothingIsUnlocked) {
+    const struct {
+        int unlocked;
+        int clearsOfStageOne;
+    } cases[] = {{1, 0}, {4, 2}};
+    for (const auto& c : cases) {
+        PrivateUserDefault::setUnlockedStage(c.unlocked);
+        PrivateUserDefault::setClearCount(1, c.clearsOfStageOne);
+        PrivateUserDefault::setTotalClearCount(0);
+        launch();
+        EXPECT_EQ(PrivateUserDefault::getClearCount(1), c.clearsOfStageOne) << c.unlocked;
+        EXPECT_EQ(PrivateUserDefault::getTotalClearCount(), 0) << c.unlocked;
+    }
+    EXPECT_FALSE(logged("==== register stage clear count ===="));
+}
+
+TEST_F(GameApplicationTest, EarlierPlayMarksTheTutorialDone) {
+    const struct {
+        const char* what;
+        void (*arrange)();
+        bool done;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"a play of stage 1", [] { PrivateUserDefault::setPlayCount(1, 1); }, true},
+        {"an unlocked stage", [] { PrivateUserDefault::setUnlockedStage(2); }, true},
+        {"a best score on stage 1", [] { PrivateUserDefault::setBestScore(1, 3); }, true},
+        {"a best score elsewhere", [] { PrivateUserDefault::setBestScore(2, 3); }, false},
+    };
+    for (const auto& c : cases) {
+        engine::UserDefault::reset();
+        engine::UserDefault::getInstance()->setFilePath(dir_.file(std::string(c.what) + ".xml"));
+        c.arrange();
+        launch();
+        EXPECT_EQ(PrivateUserDefault::getIsTutorialDone(), c.done) << c.what;
+    }
+}
+
+TEST_F(GameApplicationTest, BackgroundOutsideARunResumesOnReturn) {
+    launch();
+    step(2);
+    engine::Director* director = engine::Director::getInstance();
+    app_.applicationDidEnterBackground();
+    EXPECT_TRUE(director->isPaused());
+    EXPECT_FALSE(director->isAnimating());
+    app_.applicationWillEnterForeground();
+    EXPECT_FALSE(director->isPaused());
+    EXPECT_TRUE(director->isAnimating());
+}
+
+TEST_F(GameApplicationTest, BackgroundDuringARunPausesItAndTheReturnWaitsForThePlayer) {
+    launch();
+    engine::Scene* scene = GameScene::createScene(kGameModeNormal, 1, false);
+    engine::Director::getInstance()->replaceScene(scene);
+    step(2);
+    GameScene* game = GameApplication::getRunningGameScene();
+    ASSERT_NE(game, nullptr);
+    game->startGame();
+    step(1);
+
+    app_.applicationDidEnterBackground();
+    EXPECT_NE(game->getChildByTag(14), nullptr) << "the pause layer";
+    EXPECT_TRUE(engine::Director::getInstance()->isPaused());
+    app_.applicationWillEnterForeground();
+    EXPECT_TRUE(engine::Director::getInstance()->isPaused());
+    EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
+}
+
+TEST_F(GameApplicationTest, BackgroundAfterARunResumesOnReturn) {
+    launch();
+    engine::Director::getInstance()->replaceScene(GameScene::createScene(kGameModeNormal, 1, false));
+    step(2);
+    GameScene* game = GameApplication::getRunningGameScene();
+    ASSERT_NE(game, nullptr);
+    game->startGame();
+    game->endGame(false, false);
+    step(1);
+
+    app_.applicationDidEnterBackground();
+    EXPECT_EQ(game->getChildByTag(14), nullptr) << "no pause layer once the run is over";
+    app_.applicationWillEnterForeground();
+    EXPECT_FALSE(engine::Director::getInstance()->isPaused());
+}
+
+}  // namespace
