@@ -205,6 +205,8 @@ TEST_F(StageLayerTest, BuildsHeadRopeMarksAndInputLayer) {
     engine::Node* mark = stage->getChildByTag(200);
     ASSERT_NE(line, nullptr);
     ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(line->getLocalZOrder(), 21);
+    EXPECT_EQ(mark->getLocalZOrder(), 200);
     EXPECT_FALSE(line->isVisible());
     EXPECT_FALSE(mark->isVisible());
     EXPECT_EQ(line->getColor(), engine::Color3B(127, 127, 127));
@@ -263,6 +265,43 @@ TEST_F(StageLayerTest, LiftingTheFingerTurnsTheClimbIntoAFall) {
     EXPECT_NEAR(stage->velocityY, 0.2f, 1e-5f);
 }
 
+// Only the frame step reads the finger, so it is kept whatever state the run is in.
+TEST_F(StageLayerTest, TouchesAreRecordedWhileTheRunDoesNotMove) {
+    const struct {
+        const char* name;
+        void (*setUp)(TestStage*);
+    } cases[] = {
+        {"not started", [](TestStage*) {}},
+        {"paused",
+         [](TestStage* s) {
+             s->gameStart();
+             step(3);
+             engine::Director::getInstance()->pause();
+             s->pause();
+         }},
+        {"stopped",
+         [](TestStage* s) {
+             s->gameStart();
+             step(3);
+             s->gameEnd(false);
+         }},
+    };
+    for (const auto& c : cases) {
+        TestStage* stage = start(false);
+        c.setUp(stage);
+        touch(engine::TouchPhase::Began);
+        EXPECT_TRUE(stage->isTouching) << c.name;
+        step(2);
+        touch(engine::TouchPhase::Ended);
+        EXPECT_FALSE(stage->isTouching) << c.name;
+        touch(engine::TouchPhase::Began);
+        EXPECT_TRUE(stage->isTouching) << c.name;
+        engine::Director::getInstance()->getEventDispatcher()->cancelAllTouches();
+        engine::Director::getInstance()->reset();
+        engine::AutoreleasePool::getInstance().drain();
+    }
+}
+
 TEST_F(StageLayerTest, OnlyTheLastFingerDownCounts) {
     TestStage* stage = start(false);
     stage->gameStart();
@@ -300,6 +339,7 @@ TEST_F(StageLayerTest, LaysOneSegmentAFrameBridgingToThePrevious) {
         const engine::Point head = stage->player->getPosition();
         EXPECT_EQ(segment->getPosition(), head) << frame;
         EXPECT_EQ(segment->getTag(), 51);
+        EXPECT_EQ(segment->getLocalZOrder(), 51);
         EXPECT_FLOAT_EQ(segment->getScaleY(), previous.distance(head) / 5.f * 1.1f) << frame;
         EXPECT_FLOAT_EQ(segment->getScaleX(), 1.f);
         if (stage->velocityY != 0.f) {
@@ -312,6 +352,7 @@ TEST_F(StageLayerTest, LaysOneSegmentAFrameBridgingToThePrevious) {
         EXPECT_EQ(highlight->getColor(), skin.highlightColor);
         EXPECT_EQ(highlight->getOpacity(), skin.highlightOpacity);
         EXPECT_EQ(highlight->getTag(), 11);
+        EXPECT_EQ(highlight->getLocalZOrder(), 11);
         previous = head;
     }
 }
