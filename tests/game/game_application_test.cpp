@@ -9,6 +9,9 @@
 #include "App/PrivateUserDefault.h"
 #include "Game/GameMode.h"
 #include "Game/GameScene.h"
+#include "Menu/TitleScene.h"
+#include "Native/AdInterstitialUtil.h"
+#include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/PhysicsShapeCache.h"
@@ -74,7 +77,68 @@ TEST_F(GameApplicationTest, SetsUpScreenPathsCachesAndTheFirstScene) {
     for (const char* shape : {"main_rope", "main_enemy_stage_5_1", "main_enemy_stage_5_2"}) {
         EXPECT_TRUE(engine::PhysicsShapeCache::getInstance()->hasShape(shape)) << shape;
     }
-    EXPECT_NE(director->getRunningScene(), nullptr);
+    EXPECT_NE(findFirst<TitleScene>(), nullptr);
+}
+
+TEST_F(GameApplicationTest, AsksForTheContextAttributes) {
+    engine::Application::setContextAttributes(engine::GLContextAttrs{0, 0, 0, 0, 0, 0});
+    app_.initGLContextAttrs();
+    const engine::GLContextAttrs attrs = engine::Application::getContextAttributes();
+    EXPECT_EQ((std::vector<int>{attrs.red, attrs.green, attrs.blue, attrs.alpha, attrs.depth, attrs.stencil}),
+              (std::vector<int>{8, 8, 8, 8, 24, 8}));
+}
+
+TEST_F(GameApplicationTest, PreloadsTheThreeEffectsAndTouchesNoMusic) {
+    launch();
+    step(2);
+    app_.applicationDidEnterBackground();
+    app_.applicationWillEnterForeground();
+    const std::vector<std::string> preloads = {"preload btn_tap.mp3", "preload coin03.mp3",
+                                               "preload SE_gameover.mp3"};
+    const std::vector<std::string>& calls = engine::AudioEngine::recordedCalls();
+    ASSERT_GE(calls.size(), preloads.size());
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3), preloads);
+    for (const std::string& call : calls)
+        EXPECT_EQ(call.find("Music"), std::string::npos) << call;
+}
+
+TEST_F(GameApplicationTest, TheStartUpTitleShowsNoInterstitial) {
+    // From the tenth launch on there is no launch wait: only the starting-up case keeps the first title
+    // clear.
+    PrivateUserDefault::setLaunchCount(10);
+    AdInterstitialUtil::getInstance()->init();
+    launch();
+    step(3);
+    const std::vector<std::string> calls = hostLines();
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "showAdSplash(1)"), calls.end());
+}
+
+TEST_F(GameApplicationTest, StartUpRecordsTheLaunchTimeForTheBackgroundRule) {
+    // Long after the fixture's own launch record: an interstitial would be due if start-up forgot its own.
+    frames_ += 600 * 60;
+    launch();
+    EXPECT_FALSE(AdInterstitialUtil::getInstance()->showAdSplashBack());
+}
+
+TEST_F(GameApplicationTest, ComingBackAfterThreeMinutesAwayShowsAnInterstitial) {
+    const struct {
+        int secondsAway;
+        bool shows;
+    } cases[] = {{10, false}, {179, false}, {180, true}, {400, true}};
+    launch();
+    step(2);
+    for (const auto& c : cases) {
+        // Each stay starts long after the last one ended, so only its own length counts.
+        frames_ += 1000 * 60;
+        app_.applicationDidEnterBackground();
+        const size_t before = hostLines().size();
+        frames_ += static_cast<uint64_t>(c.secondsAway) * 60;
+        app_.applicationWillEnterForeground();
+        const std::vector<std::string> after = hostLines();
+        const std::vector<std::string> added(after.begin() + static_cast<long>(before), after.end());
+        EXPECT_EQ(added, c.shows ? std::vector<std::string>{"showAdSplash(1)"} : std::vector<std::string>{})
+            << c.secondsAway << " s away";
+    }
 }
 
 TEST_F(GameApplicationTest, LaunchesCountUp) {
