@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "App/PrivateUserDefault.h"
 #include "engine/Animation.h"
@@ -74,6 +75,24 @@ TEST_F(CommonFunctionTest, EffectsPlayOnlyWhileSoundIsOn) {
     PrivateUserDefault::setSound(true);
     EXPECT_NE(CommonFunction::myEffectPlayWithFile("coin03.mp3"), 0u);
     EXPECT_EQ(engine::AudioEngine::recordedCalls().size(), 2u);
+}
+
+TEST_F(CommonFunctionTest, StoppingTheMusicKeepsItsDataAndIgnoresTheSoundRecord) {
+    for (bool sound : {true, false}) {
+        PrivateUserDefault::setSound(sound);
+        engine::AudioEngine::clearRecordedCalls();
+        CommonFunction::stopBackPlayMusic();
+        EXPECT_EQ(engine::AudioEngine::recordedCalls(),
+                  std::vector<std::string>{"stopBackgroundMusic releaseData=0"})
+            << "sound " << sound;
+    }
+}
+
+TEST_F(CommonFunctionTest, MissingFramesAreLeftOut) {
+    addFrames(2);
+    engine::Animation* animation = CommonFunction::createAnimation("x_%d.png", 1, 4, 0.5f);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->getFrames(), (std::vector<engine::SpriteFrame*>{frame(1), frame(2)}));
 }
 
 TEST_F(CommonFunctionTest, AnimationWalksTheFramesInEitherDirection) {
