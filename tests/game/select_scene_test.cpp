@@ -11,11 +11,14 @@
 #include "Game/GameScene.h"
 #include "Menu/TitleScene.h"
 #include "engine/AudioEngine.h"
+#include "engine/Device.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "tests/support/GameFixture.h"
 
 namespace engine {
@@ -104,6 +107,10 @@ TEST_P(SelectColorTest, ButtonsAreColouredAndBadgedByClearCount) {
     engine::Sprite* text = stageText(item);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->getColor(), c.text);
+    // The number sits in the middle of the frame.
+    const engine::Size frame = item->getNormalImage()->getContentSize();
+    EXPECT_FLOAT_EQ(text->getPositionX(), frame.width / 2);
+    EXPECT_FLOAT_EQ(text->getPositionY(), frame.height / 2);
 
     engine::Sprite* level = badge(item);
     if (!c.badge) {
@@ -119,7 +126,15 @@ TEST_P(SelectColorTest, ButtonsAreColouredAndBadgedByClearCount) {
         auto* label = dynamic_cast<engine::Label*>(level->getChildren()[0]);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), c.badge);
-        EXPECT_LE(label->getBoundingBox().size.width, 0.8f * level->getContentSize().width + 0.01f);
+        EXPECT_FLOAT_EQ(level->getAnchorPoint().x, 0.3333f);
+        EXPECT_FLOAT_EQ(level->getAnchorPoint().y, 0.5f);
+        EXPECT_FLOAT_EQ(label->getPositionX(), level->getContentSize().width / 2);
+        EXPECT_FLOAT_EQ(label->getPositionY(), level->getContentSize().height / 2);
+        EXPECT_FLOAT_EQ(label->getTTFFontSize(), 12.f);
+        // Shrunk to exactly 0.8 of the badge when wider, else left at its size.
+        const float fit = 0.8f * level->getContentSize().width;
+        const float width = label->getContentSize().width;
+        EXPECT_FLOAT_EQ(label->getScale(), width > fit ? fit / width : 1.f);
     }
 
     // A quarter of a second into the rainbow the button is no longer red.
@@ -128,19 +143,24 @@ TEST_P(SelectColorTest, ButtonsAreColouredAndBadgedByClearCount) {
     EXPECT_EQ(cycled, c.rainbow);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clears, SelectColorTest,
-                         ::testing::Values(ColorCase{"LockedNeverCleared", 1, 0, Color3B::BLACK,
-                                                     Color3B::BLACK, Color3B::GRAY, false, nullptr, false},
-                                           ColorCase{"UnlockedNeverCleared", 3, 0, Color3B::BLACK,
-                                                     Color3B::BLACK, Color3B::WHITE, true, nullptr, false},
-                                           ColorCase{"ClearedOnce", 3, 1, Color3B(255, 0, 0),
-                                                     Color3B(205, 0, 0), Color3B::WHITE, true, "Lv2", false},
-                                           ColorCase{"ClearedEleven", 3, 11, Color3B(255, 0, 255),
-                                                     Color3B(205, 0, 205), Color3B::WHITE, true, "Lv12",
-                                                     false},
-                                           ColorCase{"ClearedTwelve", 3, 12, Color3B(255, 0, 0),
-                                                     Color3B(205, 0, 0), Color3B::WHITE, true, "Lv13", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Clears, SelectColorTest,
+    ::testing::Values(ColorCase{"LockedNeverCleared", 1, 0, Color3B::BLACK, Color3B::BLACK, Color3B::GRAY,
+                                false, nullptr, false},
+                      ColorCase{"UnlockedNeverCleared", 3, 0, Color3B::BLACK, Color3B::BLACK, Color3B::WHITE,
+                                true, nullptr, false},
+                      ColorCase{"ClearedOnce", 3, 1, Color3B(255, 0, 0), Color3B(205, 0, 0), Color3B::WHITE,
+                                true, "Lv2", false},
+                      ColorCase{"ClearedEleven", 3, 11, Color3B(255, 0, 255), Color3B(205, 0, 205),
+                                Color3B::WHITE, true, "Lv12", false},
+                      ColorCase{"ClearedTwelve", 3, 12, Color3B(255, 0, 0), Color3B(205, 0, 0),
+                                Color3B::WHITE, true, "Lv13", true},
+                      // A long level text is shrunk to fit the badge.
+                      ColorCase{"ClearedNinetyNine", 3, 99, Color3B(255, 0, 0), Color3B(205, 0, 0),
+                                Color3B::WHITE, true, "Lv100", true},
+                      ColorCase{"LockedButCleared", 1, 1, Color3B(255, 0, 0), Color3B(205, 0, 0),
+                                Color3B::WHITE, false, "Lv2", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SelectSceneTest, ChildrenAndTheStageColumn) {
     SelectScene* select = showSelect();
@@ -161,6 +181,62 @@ TEST_F(SelectSceneTest, ChildrenAndTheStageColumn) {
             EXPECT_LT(centre.y, worldCenter(stageItem(stage - 1)).y) << stage;
         }
     }
+}
+
+struct SpacingCase {
+    const char* platform;
+    float padding;
+};
+
+void PrintTo(const SpacingCase& c, std::ostream* out) {
+    *out << c.platform;
+}
+
+class SelectSpacingTest : public SelectSceneTest, public ::testing::WithParamInterface<SpacingCase> {};
+
+TEST_P(SelectSpacingTest, ColumnIsCentredWithThePaddingOfThePlatform) {
+    const SpacingCase& c = GetParam();
+    ASSERT_TRUE(engine::Device::setPlatformOverride(c.platform));
+    ASSERT_NE(showSelect(), nullptr);
+    engine::Node* menu = findByTags({1, SelectScene::kTagStageMenu});
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FLOAT_EQ(menu->getPositionX(), 160.f);
+    EXPECT_FLOAT_EQ(menu->getPositionY(), 240.f);
+    for (int stage = 2; stage <= SelectScene::kStageCount; ++stage) {
+        const engine::Node* above = stageItem(stage - 1);
+        const engine::Node* below = stageItem(stage);
+        ASSERT_NE(below, nullptr);
+        const float gap = (above->getPositionY() - above->getBoundingBox().size.height / 2) -
+                          (below->getPositionY() + below->getBoundingBox().size.height / 2);
+        EXPECT_NEAR(gap, c.padding, 1e-3f) << stage;
+    }
+    // Ten equal buttons: the middle of the column is the menu's point.
+    EXPECT_NEAR(stageItem(5)->getPositionY() + stageItem(6)->getPositionY(), 0.f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, SelectSpacingTest,
+                         ::testing::Values(SpacingCase{"ipad", 8.f}, SpacingCase{"iphone", 16.5f},
+                                           SpacingCase{"android", 16.5f}, SpacingCase{"desktop", 16.5f}),
+                         [](const auto& info) { return std::string(info.param.platform); });
+
+TEST_F(SelectSceneTest, MissingPicturesLeaveAnEmptyColumnAndNoCrash) {
+    engine::SpriteFrameCache::getInstance()->removeAll();
+    engine::FileUtils::getInstance()->setSearchPaths({"images", "sounds"});
+    PrivateUserDefault::setClearCount(1, 3);
+    SelectScene* select = showSelect();
+    ASSERT_NE(select, nullptr);
+    EXPECT_NE(select->getChildByTag(SelectScene::kTagBackground), nullptr);
+    engine::Node* menu = select->getChildByTag(SelectScene::kTagStageMenu);
+    if (menu) {
+        EXPECT_TRUE(menu->getChildren().empty());
+    }
+    tap(engine::Vec2(160, 240));
+    step(kFadeFrames);
+    EXPECT_EQ(running<SelectScene>(SelectScene::kTagSelectScene), select);
+    const std::vector<std::string> log = logLines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("select_btn_frame.png") != std::string::npos;
+    }));
 }
 
 TEST_F(SelectSceneTest, LockedStagesRefuseTouches) {

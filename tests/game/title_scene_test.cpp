@@ -13,9 +13,11 @@
 #include "engine/AudioEngine.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/UserDefault.h"
 #include "host/desktop/DesktopHost.h"
 #include "tests/support/GameFixture.h"
@@ -71,6 +73,108 @@ TEST_F(TitleSceneTest, BuildsItsChildrenWithZOrderEqualToTag) {
     EXPECT_FLOAT_EQ(title->getChildByTag(2)->getPositionX(), 160.f);
     EXPECT_FLOAT_EQ(title->getChildByTag(2)->getPositionY(), 480.f * 0.65f);
     EXPECT_FLOAT_EQ(title->getChildByTag(11)->getPositionX(), 310.f);
+}
+
+// Boxes in world space, so the menus' own positions count.
+engine::Rect worldBox(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 origin = node->convertToWorldSpace(engine::Vec2(0, 0));
+    const engine::Vec2 corner = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    return engine::Rect(origin.x, origin.y, corner.x - origin.x, corner.y - origin.y);
+}
+
+TEST_F(TitleSceneTest, StartButtonsStandBelowTheMiddleStageButtonOnTop) {
+    TitleScene* title = showTitle();
+    ASSERT_NE(title, nullptr);
+    engine::Node* menu = title->getChildByTag(TitleScene::kTagMainMenu);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->getChildren().size(), 2u);
+    const engine::Rect stage = worldBox(menu->getChildren()[0]);
+    const engine::Rect play = worldBox(menu->getChildren()[1]);
+    // The menu's point is a quarter up the screen, lowered by a third of the stage button's height.
+    EXPECT_FLOAT_EQ(menu->getPositionX(), 160.f);
+    EXPECT_FLOAT_EQ(menu->getPositionY(), 480.f * 0.25f - stage.size.height / 3);
+    EXPECT_FLOAT_EQ(stage.getMidX(), 160.f);
+    EXPECT_FLOAT_EQ(play.getMidX(), 160.f);
+    // Stage above play, 15 apart, the pair centred on the menu's point.
+    EXPECT_NEAR(stage.getMinY() - play.getMaxY(), 15.f, 1e-3f);
+    EXPECT_NEAR((stage.getMaxY() + play.getMinY()) / 2, menu->getPositionY(), 1e-3f);
+}
+
+TEST_F(TitleSceneTest, IconRowAndBestLabelShareTheTopLine) {
+    PrivateUserDefault::setBestScore(1, 7);
+    TitleScene* title = showTitle();
+    ASSERT_NE(title, nullptr);
+    engine::Node* menu = title->getChildByTag(TitleScene::kTagIconMenu);
+    ASSERT_NE(menu, nullptr);
+    const std::vector<int> order = {TitleScene::kTagSound, TitleScene::kTagTwitter, TitleScene::kTagRanking,
+                                    TitleScene::kTagTutorial};
+    ASSERT_EQ(menu->getChildren().size(), order.size());
+    const float w = menu->getChildByTag(TitleScene::kTagSound)->getBoundingBox().size.width;
+    EXPECT_FLOAT_EQ(menu->getPositionX(), 2 * w + 20.f);
+    EXPECT_FLOAT_EQ(menu->getPositionY(), 480.f - w);
+    // Left to right in this order, 5 apart, on the menu's line.
+    for (size_t i = 0; i < order.size(); ++i) {
+        engine::Node* icon = menu->getChildren()[i];
+        EXPECT_EQ(icon->getTag(), order[i]);
+        EXPECT_NEAR(worldBox(icon).getMidY(), 480.f - w, 1e-3f) << i;
+        if (i > 0) {
+            EXPECT_NEAR(worldBox(icon).getMinX() - worldBox(menu->getChildren()[i - 1]).getMaxX(), 5.f, 1e-3f)
+                << i;
+        }
+    }
+
+    engine::Label* label = title->getBestScoreLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_FLOAT_EQ(label->getPositionX(), 310.f);
+    EXPECT_FLOAT_EQ(label->getPositionY(), 480.f - w);
+    EXPECT_FLOAT_EQ(label->getAnchorPoint().x, 1.f);
+    EXPECT_FLOAT_EQ(label->getAnchorPoint().y, 0.5f);
+    EXPECT_FLOAT_EQ(label->getTTFFontSize(), 27.f);
+    EXPECT_EQ(label->getColor(), engine::Color3B::BLACK);
+}
+
+TEST_F(TitleSceneTest, PressedAndSoundOffImagesAreGrey) {
+    TitleScene* title = showTitle();
+    ASSERT_NE(title, nullptr);
+    std::vector<engine::Node*> buttons = title->getChildByTag(TitleScene::kTagMainMenu)->getChildren();
+    for (int tag : {TitleScene::kTagTwitter, TitleScene::kTagRanking, TitleScene::kTagTutorial})
+        buttons.push_back(title->getChildByTag(TitleScene::kTagIconMenu)->getChildByTag(tag));
+    for (engine::Node* node : buttons) {
+        auto* button = dynamic_cast<engine::MenuItemSprite*>(node);
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->getSelectedImage(), nullptr);
+        EXPECT_EQ(button->getNormalImage()->getColor(), engine::Color3B::WHITE);
+        EXPECT_EQ(button->getSelectedImage()->getColor(), engine::Color3B::GRAY);
+    }
+    auto* toggle = dynamic_cast<engine::MenuItemToggle*>(findByTags({1, 4, 6}));
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_EQ(toggle->getSubItems().size(), 2u);
+    const engine::Color3B expected[] = {engine::Color3B::WHITE, engine::Color3B::GRAY};
+    for (size_t i = 0; i < 2; ++i) {
+        auto* state = dynamic_cast<engine::MenuItemSprite*>(toggle->getSubItems()[i]);
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->getNormalImage()->getColor(), expected[i]) << i;
+    }
+}
+
+TEST_F(TitleSceneTest, MissingPicturesAndFontsLeaveAWorkingTitle) {
+    engine::SpriteFrameCache::getInstance()->removeAll();
+    engine::FileUtils::getInstance()->setSearchPaths({"images", "sounds"});
+    TitleScene* title = showTitle();
+    ASSERT_NE(title, nullptr);
+    EXPECT_NE(title->getChildByTag(TitleScene::kTagBackground), nullptr);
+    EXPECT_EQ(title->getBestScoreLabel(), nullptr);
+    // Handlers that look their nodes up find nothing and do nothing.
+    const bool sound = PrivateUserDefault::getSound();
+    title->soundTouched(nullptr);
+    title->setBestScore();
+    EXPECT_EQ(PrivateUserDefault::getSound(), sound);
+    step(kFadeFrames);
+    const std::vector<std::string> log = logLines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("title_title.png") != std::string::npos;
+    }));
 }
 
 struct BestCase {
