@@ -195,6 +195,7 @@ TEST_F(BackLayerTest, LimboPictureFadesInOverFiftySecondsAndGoesWithChroma) {
         engine::Node* horror = effect(layer);
         ASSERT_NE(dynamic_cast<engine::Sprite*>(horror), nullptr);
         EXPECT_EQ(horror->getPosition(), engine::Vec2(W / 2, H / 2));
+        EXPECT_EQ(horror->getLocalZOrder(), 2);
         EXPECT_EQ(horror->getOpacity(), 0);
 
         seconds(25.f);

@@ -89,9 +89,16 @@ TEST_F(FrontLayerTest, EachSkinGetsItsWeather) {
         if (w) {
             EXPECT_EQ(w->getLocalZOrder(), 2);
             EXPECT_TRUE(w->isCascadeOpacityEnabled());
+            EXPECT_EQ(w->getNumberOfRunningActions(), 1u);  // its fade-in
         }
         step(10);  // past every fade-out
         EXPECT_EQ(oldWeather(layer), nullptr);
+        if (w) {
+            EXPECT_EQ(w->getNumberOfRunningActions(), 1u) << "the fade-in takes 0.2 s";
+            step(4);
+            EXPECT_EQ(w->getNumberOfRunningActions(), 0u);
+            EXPECT_EQ(w->getOpacity(), 255);
+        }
     }
 }
 
@@ -209,6 +216,9 @@ TEST_P(FrontLayerNameTest, ShowsTheWorldNameForOneSecondAfterOneSecond) {
     EXPECT_EQ(label->getColor(), engine::Color3B::WHITE);
     EXPECT_EQ(label->getPosition(), engine::Vec2(W / 2, H * 0.75f));
     EXPECT_EQ(label->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
+    EXPECT_EQ(label->getDimensions(), engine::Size(0, 0));
+    EXPECT_EQ(label->getHorizontalAlignment(), engine::TextHAlignment::LEFT);
+    EXPECT_EQ(label->getVerticalAlignment(), engine::TextVAlignment::TOP);
     EXPECT_EQ(label->getLocalZOrder(), 3);
     EXPECT_EQ(label->getOpacity(), 0);
 

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "App/CommonFunction.h"
 #include "Game/Layers/BubbleLayer.h"
 #include "Game/Layers/RainLayer.h"
 #include "Game/Layers/SnowLayer.h"
 #include "Game/Layers/SparkLayer.h"
 #include "Game/Layers/ThunderLayer.h"
+#include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -67,13 +69,14 @@ struct Stream {
     float interval;
     float spawnY;
     int columns;
+    float chance;                    // of each column, per row
     std::vector<float> initialRows;  // for H = 480
     bool falls;                      // leaves through the bottom (else through the top)
 };
 
 template <class T>
 Stream stream(const char* name, engine::Vec2 velocity, float interval, float spawnY, int columns,
-              std::vector<float> rows, bool falls) {
+              float chance, std::vector<float> rows, bool falls) {
     return Stream{name,
                   [] { return static_cast<engine::Layer*>(T::create()); },
                   [](engine::Layer* l) -> const Sprites& { return static_cast<T*>(l)->getSprites(); },
@@ -81,6 +84,7 @@ Stream stream(const char* name, engine::Vec2 velocity, float interval, float spa
                   interval,
                   spawnY,
                   columns,
+                  chance,
                   std::move(rows),
                   falls};
 }
@@ -90,11 +94,11 @@ std::vector<Stream> streams() {
     for (int i = 0; i < 12; ++i)
         snowRows.push_back(H - (i + 0.5f) * 40.f);
     return {
-        stream<RainLayer>("rain", {-171.010f, -469.846f}, 0.25f, H + 60.f, 16, {417.5f, 292.5f, 167.5f},
+        stream<RainLayer>("rain", {-171.010f, -469.846f}, 0.25f, H + 60.f, 16, 0.4f, {417.5f, 292.5f, 167.5f},
                           true),
-        stream<SnowLayer>("snow", {0.f, -100.f}, 0.4f, H + 10.f, 8, snowRows, true),
-        stream<SparkLayer>("sparks", {0.f, 300.f}, 0.5f, -20.f, 8, {75.f, 225.f, 375.f}, false),
-        stream<BubbleLayer>("bubbles", {0.f, 300.f}, 0.5f, -20.f, 6, {75.f, 225.f, 375.f}, false),
+        stream<SnowLayer>("snow", {0.f, -100.f}, 0.4f, H + 10.f, 8, 0.35f, snowRows, true),
+        stream<SparkLayer>("sparks", {0.f, 300.f}, 0.5f, -20.f, 8, 0.25f, {75.f, 225.f, 375.f}, false),
+        stream<BubbleLayer>("bubbles", {0.f, 300.f}, 0.5f, -20.f, 6, 0.2f, {75.f, 225.f, 375.f}, false),
     };
 }
 
@@ -327,6 +331,106 @@ TEST_F(WeatherTest, AStreamNeverUpdatedStandsStill) {
     }
 }
 
+// What one sprite should be, drawn again from the same seed: its column's chance first, then its own values
+// in the order they are made.
+struct Expected {
+    int opacity = 255;
+    float scaleX = 1.f, scaleY = 1.f;
+    engine::Vec2 position;
+    engine::Vec2 drift;        // its own motion, points per second, over the first stretch
+    float pinchScaleAt = 0.f;  // bubbles: pulse time t; the scale is checked a little after it
+};
+
+Expected replayFirstSprite(const Stream& s, int column, const engine::Size& box) {
+    const auto rand = &CommonFunction::getRandInt;
+    const std::string name = s.name;
+    const double w = box.width;
+    const double h = box.height;
+    const engine::Vec2 grid(W / s.columns * (column + 0.5f), s.initialRows.front());
+    Expected e;
+    if (name == "rain") {
+        e.opacity = rand(153, 204);
+        e.scaleY = rand(50, 100) * 0.01f;
+        const double dx = rand(0, 10 * static_cast<int>(std::floor(w))) - 5.0 * w;
+        const double dy = rand(0, static_cast<int>(std::floor(std::floor(h) * 0.5))) - 0.25 * h;
+        e.position = grid + engine::Vec2(static_cast<float>(dx), static_cast<float>(dy));
+        return e;
+    }
+    if (name == "snow")
+        e.opacity = rand(153, 255);
+    const int lo = name == "snow" ? 60 : name == "sparks" ? 40 : 30;
+    const int hi = name == "sparks" ? 70 : 100;
+    e.scaleX = e.scaleY = rand(lo, hi) * 0.01f;
+    const double dx = rand(0, 2 * static_cast<int>(std::floor(w))) - w;
+    const double dy = rand(0, 2 * static_cast<int>(std::floor(h))) - h;
+    e.position = grid + engine::Vec2(static_cast<float>(dx), static_cast<float>(dy));
+    if (name == "bubbles") {
+        e.pinchScaleAt = 0.15f + 0.01f * rand(0, 5);
+        const float d = 0.4f + 0.01f * rand(0, 10);
+        e.drift = engine::Vec2(-0.5f * box.width / d, 0.f);
+        return e;
+    }
+    const int reach = rand(0, name == "snow" ? 5 : 10);
+    const float seconds = 1.f + 0.01f * rand(0, 20);
+    const float by = name == "snow" ? -0.1f * W * (0.5f + 0.1f * reach) : -0.1f * W * (0.1f * reach - 0.5f);
+    e.drift = engine::Vec2(by / seconds, 0.f);
+    return e;
+}
+
+bool within(float v, float a, float b) {
+    return v >= std::min(a, b) - 1e-3f && v <= std::max(a, b) + 1e-3f;
+}
+
+TEST_F(WeatherTest, EachSpriteDrawsItsValuesInOrder) {
+    for (const Stream& s : streams()) {
+        SCOPED_TRACE(s.name);
+        int checked = 0;
+        for (uint64_t seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed);
+            engine::setRandomSeed(seed);
+            engine::Layer* layer = s.create();
+            ASSERT_NE(layer, nullptr);
+            ASSERT_FALSE(s.sprites(layer).empty());
+            engine::Sprite* sprite = s.sprites(layer).front();
+
+            engine::setRandomSeed(seed);
+            int column = -1;
+            for (int j = 0; j < s.columns && column < 0; ++j)
+                if (static_cast<float>(engine::random32() % 100) * 0.01f < s.chance)
+                    column = j;
+            if (column < 0)
+                continue;  // the first row came out empty
+            ++checked;
+            const Expected e = replayFirstSprite(s, column, sprite->getBoundingBox().size);
+            EXPECT_EQ(sprite->getOpacity(), e.opacity);
+            EXPECT_FLOAT_EQ(sprite->getScaleX(), e.scaleX);
+            EXPECT_FLOAT_EQ(sprite->getScaleY(), e.scaleY);
+            EXPECT_NEAR(sprite->getPositionX(), e.position.x, 1e-3f);
+            EXPECT_NEAR(sprite->getPositionY(), e.position.y, 1e-3f);
+
+            // Its own motion, with the stream never updated: a quarter second, give or take a frame.
+            engine::Scene* scene = engine::Scene::create();
+            scene->addChild(layer);
+            runScene(scene);
+            step(14);
+            const float early = 13.f / kFramesPerSecond;
+            const float late = 16.f / kFramesPerSecond;
+            EXPECT_TRUE(within(sprite->getPositionX() - e.position.x, e.drift.x * early, e.drift.x * late))
+                << sprite->getPositionX() - e.position.x << " for " << e.drift.x << " a second";
+            EXPECT_NEAR(sprite->getPositionY(), e.position.y, 1e-3f);
+            if (e.pinchScaleAt > 0.f) {
+                // Narrowed to 90 % at t, widening again since.
+                const float t = e.pinchScaleAt;
+                const auto scaleAt = [&](float at) { return e.scaleX * (0.9f + 0.1f * (at - t) / t); };
+                EXPECT_TRUE(within(sprite->getScaleX(), scaleAt(early), scaleAt(late)))
+                    << sprite->getScaleX();
+                EXPECT_FLOAT_EQ(sprite->getScaleY(), e.scaleY);
+            }
+        }
+        EXPECT_GE(checked, 4);
+    }
+}
+
 TEST_F(WeatherTest, StreamFramesAllocateOnlyTheSpritesTheyAdd) {
     if (!COUNTS_ALLOCATIONS)
         GTEST_SKIP() << "operator new belongs to the sanitizer";
@@ -379,6 +483,39 @@ TEST_F(ThunderTest, BoltAndFlashStartHiddenOverTheScreen) {
     EXPECT_GT(flash->getLocalZOrder(), bolt->getLocalZOrder());
     EXPECT_EQ(bolt->getOpacity(), 0);
     EXPECT_EQ(flash->getOpacity(), 0);
+}
+
+// The bolt picture is 480 points tall: a taller screen stretches it to the full height, a shorter one keeps
+// it.
+TEST_F(ThunderTest, BoltSpansATallerScreenAndIsNeverShrunk) {
+    struct Case {
+        float framePixelsHigh;
+        float screenHeight;
+        float scale;
+    };
+    const Case cases[] = {
+        {800.f, 400.f, 1.f},
+        {960.f, 480.f, 1.f},
+        {1136.f, 568.f, 568.f / 480.f},
+        {1280.f, 640.f, 640.f / 480.f},
+    };
+    engine::Director* director = engine::Director::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "screen " << c.screenHeight);
+        director->setFrameSize(engine::Size(640.f, c.framePixelsHigh));
+        director->setDesignResolutionSize(W, H, engine::ResolutionPolicy::FIXED_WIDTH);
+        ASSERT_FLOAT_EQ(director->getWinSize().height, c.screenHeight);
+        ThunderLayer* thunder = ThunderLayer::create();
+        ASSERT_NE(thunder, nullptr);
+        engine::Node* bolt = thunder->getChildByTag(ThunderLayer::kTagLightning);
+        engine::Node* flash = thunder->getChildByTag(ThunderLayer::kTagFlash);
+        ASSERT_NE(bolt, nullptr);
+        ASSERT_NE(flash, nullptr);
+        EXPECT_FLOAT_EQ(bolt->getScaleX(), c.scale);
+        EXPECT_FLOAT_EQ(bolt->getScaleY(), c.scale);
+        EXPECT_EQ(bolt->getPosition(), engine::Vec2(W / 2, c.screenHeight / 2));
+        EXPECT_EQ(flash->getContentSize(), engine::Size(W, c.screenHeight));
+    }
 }
 
 TEST_F(ThunderTest, FlashesEveryFifteenSeconds) {
