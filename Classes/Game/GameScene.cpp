@@ -427,7 +427,8 @@ void GameScene::displayEndingLayer() {
         engine::log("GameScene: the ending is already shown");
         return;
     }
-    removeChildByTag(kTagRevive);
+    if (getChildByTag(kTagRevive))
+        removeChildByTag(kTagRevive);
     updatePlayCount(stageId);
     updateTotalScore(score);
     if (!PrivateUserDefault::getIsChallengeMode()) {
@@ -537,7 +538,8 @@ void GameScene::reviveTouched() {
     isGameOver = false;
     setTouchEnables(true);
     --reviveStock;
-    removeChildByTag(kTagRevive);
+    if (getChildByTag(kTagRevive))
+        removeChildByTag(kTagRevive);
     showHelpLayer(true);
 }
 

@@ -119,6 +119,8 @@ protected:
     }
 
     void launch() {
+        // The guided practice has scenarios of its own; these runs go straight to play.
+        PrivateUserDefault::setIsTutorialDone(true);
         ASSERT_TRUE(app_.applicationDidFinishLaunching());
         step();
     }
