@@ -80,6 +80,24 @@ TEST_F(GameApplicationTest, SetsUpScreenPathsCachesAndTheFirstScene) {
     EXPECT_NE(findFirst<TitleScene>(), nullptr);
 }
 
+TEST_F(GameApplicationTest, MissingAssetsAreLoggedAndStartUpGoesOn) {
+    testing_support::TempDir empty;
+    engine::FileUtils::getInstance()->setResourceRoot(empty.path());
+    launch();
+    step(3);
+    EXPECT_TRUE(logged("launch count : 1"));
+    EXPECT_EQ(PrivateUserDefault::getLaunchCount(), 1);
+    EXPECT_FALSE(engine::PhysicsShapeCache::getInstance()->hasShape("main_rope"));
+    // Each missing file is named in the log.
+    const std::vector<std::string> lines = logLines();
+    for (const char* file : {"btn_tap.mp3", "SE_gameover.mp3", "title_image.plist", "splash_gameimage.plist",
+                             "main_player_body.plist"}) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(file) != std::string::npos;
+        })) << file;
+    }
+}
+
 TEST_F(GameApplicationTest, AsksForTheContextAttributes) {
     engine::Application::setContextAttributes(engine::GLContextAttrs{0, 0, 0, 0, 0, 0});
     app_.initGLContextAttrs();
