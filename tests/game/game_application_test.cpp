@@ -9,6 +9,8 @@
 #include "App/PrivateUserDefault.h"
 #include "Game/GameMode.h"
 #include "Game/GameScene.h"
+#include "Game/Layers/EndingLayer.h"
+#include "Game/Layers/SplashLayer.h"
 #include "Menu/TitleScene.h"
 #include "Native/AdInterstitialUtil.h"
 #include "engine/AudioEngine.h"
@@ -275,7 +277,7 @@ TEST_F(GameApplicationTest, BackgroundDuringARunPausesItAndTheReturnWaitsForTheP
     EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
 }
 
-TEST_F(GameApplicationTest, BackgroundAfterARunResumesOnReturn) {
+TEST_F(GameApplicationTest, BackgroundAfterARunClosesThePromptAndResumesOnReturn) {
     launch();
     engine::Director::getInstance()->replaceScene(GameScene::createScene(kGameModeNormal, 1, false));
     step(2);
@@ -283,10 +285,15 @@ TEST_F(GameApplicationTest, BackgroundAfterARunResumesOnReturn) {
     ASSERT_NE(game, nullptr);
     game->startGame();
     game->endGame(false, false);
-    step(1);
+    step(40);  // the ending layer comes half a second later
+    auto* ending = dynamic_cast<EndingLayer*>(game->getChildByTag(GameScene::kTagEnding));
+    ASSERT_NE(ending, nullptr);
+    ending->setSplash(SplashLayer::kTypeReview);
+    ASSERT_NE(ending->getChildByTag(EndingLayer::kTagSplash), nullptr);
 
     app_.applicationDidEnterBackground();
     EXPECT_EQ(game->getChildByTag(14), nullptr) << "no pause layer once the run is over";
+    EXPECT_EQ(ending->getChildByTag(EndingLayer::kTagSplash), nullptr) << "the open prompt is closed";
     app_.applicationWillEnterForeground();
     EXPECT_FALSE(engine::Director::getInstance()->isPaused());
 }
