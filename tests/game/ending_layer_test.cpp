@@ -15,6 +15,7 @@
 #include "engine/Director.h"
 #include "engine/MenuItem.h"
 #include "engine/Random.h"
+#include "engine/SpriteFrameCache.h"
 #include "tests/game/OverlayTestScene.h"
 
 namespace {
@@ -137,6 +138,43 @@ TEST_F(EndingLayerTest, TitleGoesBackToTheTitleScreen) {
     step(kFadeFrames);
     EXPECT_NE(dynamic_cast<TitleScene*>(runningContent(1)), nullptr);
 }
+
+struct MissingButtonCase {
+    const char* name;
+    const char* missing;
+    bool toTitle;  // the button left over goes to the title, else it replays the stage
+};
+
+class EndingMissingButtonTest : public EndingLayerTest,
+                                public ::testing::WithParamInterface<MissingButtonCase> {};
+
+TEST_P(EndingMissingButtonTest, TheOtherButtonStillLeadsAway) {
+    const MissingButtonCase& c = GetParam();
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrameByName(c.missing);
+    EndingLayer* ending = showEnding(3, 5, false, 0);
+    ASSERT_NE(ending, nullptr);
+    ASSERT_NE(menu(), nullptr);
+    ASSERT_EQ(menu()->getChildren().size(), 1u);
+    const engine::Node* result = ending->getChildByTag(EndingLayer::kTagResult);
+    ASSERT_NE(result, nullptr);
+    EXPECT_FLOAT_EQ(
+        menu()->getPositionY(),
+        result->getBoundingBox().getMinY() - menu()->getChildren()[0]->getBoundingBox().size.height * 0.75f);
+    tap(itemCenter(menu(), 0));
+    step(kFadeFrames);
+    if (c.toTitle) {
+        EXPECT_NE(dynamic_cast<TitleScene*>(runningContent(1)), nullptr);
+    } else {
+        auto* game = dynamic_cast<GameScene*>(runningContent(2));
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->getStageId(), 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, EndingMissingButtonTest,
+                         ::testing::Values(MissingButtonCase{"NoRetry", "ending_btn_1.png", true},
+                                           MissingButtonCase{"NoTitle", "ending_btn_2.png", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndingLayerTest, TouchesBesideTheButtonsAreSwallowed) {
     // Not success, score 0: no prompt can come up.

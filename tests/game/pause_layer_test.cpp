@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/SpriteFrameCache.h"
 #include "tests/game/OverlayTestScene.h"
 
 namespace {
@@ -94,6 +95,32 @@ TEST_P(PauseButtonTest, WithoutADelegateOnlyCloses) {
 INSTANTIATE_TEST_SUITE_P(Buttons, PauseButtonTest,
                          ::testing::Values(ButtonCase{"Continue", 0, "restart"},
                                            ButtonCase{"Title", 1, "title"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MissingButtonCase {
+    const char* name;
+    const char* missing;
+    const char* call;  // what the button left over does
+};
+
+class PauseMissingButtonTest : public PauseLayerTest,
+                               public ::testing::WithParamInterface<MissingButtonCase> {};
+
+TEST_P(PauseMissingButtonTest, TheOtherButtonStillLeadsOutOfThePause) {
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrameByName(GetParam().missing);
+    showPause(&delegate_);
+    ASSERT_NE(menu(), nullptr);
+    ASSERT_EQ(menu()->getChildren().size(), 1u);
+    EXPECT_FLOAT_EQ(menu()->getPositionY(),
+                    480.f * 0.25f + menu()->getChildren()[0]->getBoundingBox().size.height * 0.75f);
+    tap(itemCenter(menu(), 0));
+    EXPECT_EQ(delegate_.calls, std::vector<std::string>{GetParam().call});
+    EXPECT_EQ(scene()->getChildByTag(kTag), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PauseMissingButtonTest,
+                         ::testing::Values(MissingButtonCase{"NoContinue", "ending_btn_1.png", "title"},
+                                           MissingButtonCase{"NoTitle", "ending_btn_2.png", "restart"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PauseLayerTest, ShowsThePauseIconAdWhileShownAndNoneAfter) {

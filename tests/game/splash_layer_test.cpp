@@ -7,6 +7,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/Menu.h"
+#include "engine/SpriteFrameCache.h"
 #include "tests/game/OverlayTestScene.h"
 
 namespace {
@@ -98,6 +99,36 @@ INSTANTIATE_TEST_SUITE_P(Types, SplashTypeTest,
                          ::testing::Values(TypeCase{0, "splash_str_tweet.png", {"close", "tweet"}},
                                            TypeCase{1, "splash_str_review.png", {"close", "review"}},
                                            TypeCase{2, "splash_str_ranking.png", {"close", "ranking"}}));
+
+struct MissingPictureCase {
+    const char* name;
+    const char* missing;
+    std::vector<std::string> firstButtonCalls;  // what the first button left does
+};
+
+class SplashMissingPictureTest : public SplashLayerTest,
+                                 public ::testing::WithParamInterface<MissingPictureCase> {};
+
+TEST_P(SplashMissingPictureTest, ThePromptCanStillBeAnswered) {
+    const MissingPictureCase& c = GetParam();
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrameByName(c.missing);
+    SplashLayer* splash = showSplash(SplashLayer::kTypeReview);
+    ASSERT_NE(splash, nullptr);
+    engine::Node* menu = splash->getChildByTag(SplashLayer::kTagMenu);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FLOAT_EQ(menu->getPositionX(), 160.f);
+    EXPECT_FLOAT_EQ(menu->getPositionY(), 60.f + 292.5f);
+    tapItem(splash, 0);
+    EXPECT_EQ(delegate_.calls, c.firstButtonCalls);
+    EXPECT_EQ(scene()->getChildByTag(kTag), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, SplashMissingPictureTest,
+    ::testing::Values(MissingPictureCase{"NoFrame", "splash_frame.png", {"close", "review"}},
+                      MissingPictureCase{"NoYes", "splash_btn_yes.png", {"close"}},
+                      MissingPictureCase{"NoNo", "splash_btn_no.png", {"close", "review"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SplashLayerTest, AnUnknownTypeHasNoTextAndYesOnlyCloses) {
     SplashLayer* splash = showSplash(7);

@@ -99,15 +99,19 @@ void EndingLayer::setMenu() {
 
     auto* retry = createButton("ending_btn_1.png", [this](engine::Ref* sender) { restartTouched(sender); });
     auto* title = createButton("ending_btn_2.png", [this](engine::Ref* sender) { titleTouched(sender); });
-    if (!retry || !title)
+    if (!retry && !title) {
+        engine::log("EndingLayer: no buttons");
         return;
-    // After the last stage there is nothing left to retry.
+    }
+    // After the last stage there is nothing left to retry. A button whose picture is missing is left out,
+    // so the other still leads away from the ending.
     engine::Menu* menu =
         isSuccess && isAllClear ? engine::Menu::create({title}) : engine::Menu::create({title, retry});
     if (!menu)
         return;
     menu->alignItemsHorizontallyWithPadding(kButtonPadding);
-    menu->setPosition(center.x, resultBottom - retry->getBoundingBox().size.height * 0.75f);
+    const float buttonHeight = (retry ? retry : title)->getBoundingBox().size.height;
+    menu->setPosition(center.x, resultBottom - buttonHeight * 0.75f);
     addChild(menu, kTagMenu, kTagMenu);
 }
 

@@ -52,15 +52,17 @@ void PauseLayer::setBG() {
 void PauseLayer::setMenu() {
     auto* resume = createButton("ending_btn_1.png", [this](engine::Ref* sender) { restartTouched(sender); });
     auto* title = createButton("ending_btn_2.png", [this](engine::Ref* sender) { titleTouched(sender); });
-    if (!resume || !title) {
+    if (!resume && !title) {
         engine::log("PauseLayer: no buttons");
         return;
     }
+    // A button whose picture is missing is left out; the other still gets the player out of the pause.
     engine::Menu* menu = engine::Menu::create({resume, title});
     if (!menu)
         return;
     menu->alignItemsHorizontallyWithPadding(kButtonPadding);
-    menu->setPosition(center.x, winSize.height * 0.25f + title->getBoundingBox().size.height * 0.75f);
+    const float buttonHeight = (title ? title : resume)->getBoundingBox().size.height;
+    menu->setPosition(center.x, winSize.height * 0.25f + buttonHeight * 0.75f);
     addChild(menu, kTagMenu, kTagMenu);
 }
 

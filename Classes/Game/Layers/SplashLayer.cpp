@@ -62,15 +62,17 @@ void SplashLayer::setBG() {
 }
 
 void SplashLayer::setMenu() {
-    engine::Sprite* frame = engine::Sprite::createWithSpriteFrameName("splash_frame.png");
-    if (!frame) {
+    // Without its frame the prompt still offers its buttons, laid out over an empty frame at the same place,
+    // so the player can always answer it.
+    engine::Rect box(center.x, kFrameBottom, 0.f, 0.f);
+    if (engine::Sprite* frame = engine::Sprite::createWithSpriteFrameName("splash_frame.png")) {
+        frame->setAnchorPoint(engine::Vec2(0.5f, 0.f));
+        frame->setPosition(center.x, kFrameBottom);
+        addChild(frame, kTagFrame, kTagFrame);
+        box = frame->getBoundingBox();
+    } else {
         engine::log("SplashLayer: no prompt frame");
-        return;
     }
-    frame->setAnchorPoint(engine::Vec2(0.5f, 0.f));
-    frame->setPosition(center.x, kFrameBottom);
-    addChild(frame, kTagFrame, kTagFrame);
-    const engine::Rect box = frame->getBoundingBox();
     const float middleX = box.origin.x + box.size.width * 0.5f;
 
     const char* textName = textFrameName(type);
@@ -83,8 +85,11 @@ void SplashLayer::setMenu() {
 
     auto* yes = createButton("splash_btn_yes.png", [this](engine::Ref* sender) { yesTouched(sender); });
     auto* no = createButton("splash_btn_no.png", [this](engine::Ref* sender) { noTouched(sender); });
-    if (!yes || !no)
+    if (!yes && !no) {
+        engine::log("SplashLayer: no buttons");
         return;
+    }
+    // A button whose picture is missing is left out; the other still closes the prompt.
     engine::Menu* menu = engine::Menu::create({yes, no});
     if (!menu)
         return;
