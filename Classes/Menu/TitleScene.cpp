@@ -9,6 +9,7 @@
 #include "Menu/SelectScene.h"
 #include "Native/AdInterstitialUtil.h"
 #include "Native/NativeInterface.h"
+#include "Tutorial/TutorialScene.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -237,22 +238,11 @@ void TitleScene::startChallenge() {
 }
 
 void TitleScene::startTutorial(TutorialNext next) {
-    // Until the guided tutorial exists, go straight where it would have led.
-    switch (next) {
-        case kTutorialNextSelect:
-            startGame();
-            break;
-        case kTutorialNextChallenge:
-            startChallenge();
-            break;
-        case kTutorialNextTitle:
-            engine::log("TitleScene: the tutorial is not available");
-            break;
-    }
+    replaceWithFade(TutorialScene::createScene(next));
 }
 
 bool TitleScene::needsTutorial() {
-    return false;
+    return !PrivateUserDefault::getIsTutorialDone();
 }
 
 void TitleScene::setBestScore() {

@@ -61,7 +61,7 @@ public:
 
     // The text the share icon hands to the host on a target platform (3 Android, 4 iPhone, 5 iPad).
     static std::string shareText(int platform);
-    // False until the guided tutorial exists: the start buttons then go straight where they lead.
+    // Until the tutorial has been entered once, the start buttons detour through it.
     static bool needsTutorial();
 
 protected:

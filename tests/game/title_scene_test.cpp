@@ -211,6 +211,7 @@ TEST_F(TitleSceneTest, EnteringClearsTheChallengeFlagAndShowsTheTitleIconAd) {
 }
 
 TEST_F(TitleSceneTest, PlayStartsAChallengeRunOfStageOneAfterTheFade) {
+    PrivateUserDefault::setIsTutorialDone(true);  // a first start detours through the tutorial
     showTitle();
     tapMainButton(1);
     EXPECT_TRUE(PrivateUserDefault::getIsChallengeMode());
@@ -224,6 +225,7 @@ TEST_F(TitleSceneTest, PlayStartsAChallengeRunOfStageOneAfterTheFade) {
 }
 
 TEST_F(TitleSceneTest, StageButtonLeadsToTheStageSelect) {
+    PrivateUserDefault::setIsTutorialDone(true);  // a first start detours through the tutorial
     showTitle();
     tapMainButton(0);
     step(kFadeFrames);
@@ -321,6 +323,7 @@ TEST_F(TitleSceneTest, InterstitialIsAskedForOnlyWhenNotStartingUp) {
 }
 
 TEST_F(TitleSceneTest, InterstitialWaitsForTheEndOfTheFade) {
+    PrivateUserDefault::setIsTutorialDone(true);  // a first start detours through the tutorial
     PrivateUserDefault::setLaunchCount(10);
     AdInterstitialUtil::getInstance()->init();
     AdInterstitialUtil::getInstance()->recordLaunchTime();

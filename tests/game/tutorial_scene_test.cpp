@@ -398,4 +398,45 @@ TEST_F(TutorialSceneTest, TheAtlasIsLoadedWhileTheTutorialLivesAndGoneAfter) {
     EXPECT_TRUE(frames->hasSpriteFrame("main_rope.png"));
 }
 
+// --- from the title ---
+
+struct TitleCase {
+    const char* name;
+    size_t button;  // 0 stage, 1 play
+    int target;
+    bool challenge;
+};
+
+class TutorialFromTitleTest : public TutorialSceneTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(TutorialFromTitleTest, AFirstStartOpensTheTutorialForWhereThePlayerWasHeading) {
+    const TitleCase& c = GetParam();
+    runScene(TitleScene::createScene(false));
+    engine::Node* menu = findByTags({1, TitleScene::kTagMainMenu});
+    ASSERT_NE(menu, nullptr);
+    tap(worldCenter(menu->getChildren().at(c.button)));
+    step(kTitleFadeFrames);
+    TutorialScene* scene = tutorial();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getTransitionScene(), c.target);
+    EXPECT_TRUE(PrivateUserDefault::getIsTutorialDone());
+    EXPECT_EQ(PrivateUserDefault::getIsChallengeMode(), c.challenge);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, TutorialFromTitleTest,
+                         ::testing::Values(TitleCase{"Stage", 0, 1, false}, TitleCase{"Play", 1, 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TutorialSceneTest, OnceDoneTheTitleButtonsGoStraightOn) {
+    PrivateUserDefault::setIsTutorialDone(true);
+    runScene(TitleScene::createScene(false));
+    engine::Node* menu = findByTags({1, TitleScene::kTagMainMenu});
+    ASSERT_NE(menu, nullptr);
+    tap(worldCenter(menu->getChildren().at(1)));
+    step(kTitleFadeFrames);
+    EXPECT_EQ(tutorial(), nullptr);
+    EXPECT_NE(dynamic_cast<GameScene*>(engine::Director::getInstance()->getRunningScene()->getChildByTag(2)),
+              nullptr);
+}
+
 }  // namespace
