@@ -244,6 +244,16 @@ INSTANTIATE_TEST_SUITE_P(Cards, HelpTouchTest,
                                            TouchCase{"AfterARevive", true, "revive"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(HelpLayerTest, WithoutADelegateATouchOnlyCloses) {
+    for (bool revive : {false, true}) {
+        show(HelpLayer::create(nullptr, 2, 30, revive), kTag);
+        ASSERT_NE(scene()->getChildByTag(kTag), nullptr) << revive;
+        tap({160, 240});
+        step(kFadeFrames);
+        EXPECT_EQ(scene()->getChildByTag(kTag), nullptr) << revive;
+    }
+}
+
 TEST_F(HelpLayerTest, LeavingShowsNoIconAd) {
     showHelp(1, 30, false);
     EXPECT_EQ(overlay_test::countOf(hostLines(), "showIconAd(0)"), 0);
