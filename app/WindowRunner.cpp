@@ -210,7 +210,8 @@ int runWindow(const Options& options, ProgramApplication& program, std::vector<S
     }
     program.application->initGLContextAttrs();
     askForContext(engine::Application::getContextAttributes());
-    WindowPtr window(SDL_CreateWindow("Quillora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    // The game's own name for its view, which it would give the view if the engine had none yet.
+    WindowPtr window(SDL_CreateWindow("Velmoss Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       options.windowWidth, options.windowHeight,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) {

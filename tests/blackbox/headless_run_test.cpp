@@ -150,6 +150,10 @@ TEST_F(HeadlessRun, EveryNFramesNamesTheFilesByFrame) {
 TEST_F(HeadlessRun, AScriptedTapOnTheTitleOpensTheStageSelect) {
     // The title's stage button is centred at (160, 136); the fade to the select screen takes 0.8 s.
     const std::string script = writeScript("input.txt", "3 down 2 160 136   # press\n5 up 2 160 136\n");
+    // A player who has had the tutorial: the stage button goes straight to the select screen.
+    fs::create_directories(dir.file("data"));
+    std::ofstream(dir.file("data/UserDefault.xml"))
+        << "<userDefault><entry key=\"Quillora_IsTutorialDone\" type=\"bool\">true</entry></userDefault>\n";
     const struct {
         const char* frames;
         const char* screen;

@@ -94,6 +94,10 @@ TEST(WindowRun, DrawsTakesAScriptedTouchAndWritesAScreenshot) {
     const std::string script = dir.file("input.txt");
     // A tap on the title's stage button; the select screen is up once its 0.8 s fade is over.
     std::ofstream(script) << "10 down 0 160 136\n12 up 0 160 136\n";
+    // A player who has had the tutorial, so the tap leads straight to the select screen.
+    std::filesystem::create_directories(dir.file("data"));
+    std::ofstream(dir.file("data/UserDefault.xml"))
+        << "<userDefault><entry key=\"Quillora_IsTutorialDone\" type=\"bool\">true</entry></userDefault>\n";
     const std::string shot = dir.file("window.png");
     const std::string dump = dir.file("scene.json");
     const auto result = testing_support::runProcess(
