@@ -7,16 +7,31 @@ from sizes import size
 
 THREAD_RED = (230, 0, 18)
 TITLE_WORD = "ピルネト"
+# Letters with the semi-voiced mark, and the same letter without it.
+SEMI_VOICED = {"ピ": "ヒ"}
 
 
 def _rounded_letters(p, word, left, right, cy, height):
     """Heavy letters with rounded corners, one per equal slot: the bold face, thickened a little, blurred
     and cut again near half coverage. Returns the mask and the slot edges."""
     slot = (right - left) / len(word)
+    stroke = height * 0.055
     m = p.mask()
     for i, ch in enumerate(word):
-        size = fit(ch, slot - 4, height, stroke=height * 0.055)
-        m = union(m, p.text(ch, size, left + slot * (i + 0.5), cy, stroke=height * 0.055))
+        cx = left + slot * (i + 0.5)
+        size = fit(ch, slot - 4, height, stroke=stroke)
+        if ch in SEMI_VOICED:
+            # Thickened, the small ring of the semi-voiced mark fills in and melts into the letter, so the
+            # letter is drawn without it and the ring is added as a bold ring of its own, clear of the body.
+            base = SEMI_VOICED[ch]
+            r = height * 0.15
+            body_w = slot - 4 - r
+            m = union(m, p.text(base, fit(base, body_w, height * 0.9, stroke=stroke),
+                                cx - r / 2, cy + height * 0.05, stroke=stroke))
+            rx, ry = cx + slot / 2 - r + 2, cy - height / 2 + r * 0.8
+            m = union(m, subtract(p.ellipse(rx, ry, r), p.ellipse(rx, ry, r * 0.42)))
+            continue
+        m = union(m, p.text(ch, size, cx, cy, stroke=stroke))
     soft = blur(m, height * 0.035)
     rounded = soft.point(lambda v: 0 if v < 100 else (255 if v > 156 else (v - 100) * 255 // 56))
     return rounded, [left + slot * i for i in range(len(word) + 1)]
