@@ -1,0 +1,437 @@
+#include "Game/Layers/Stage8Layer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <new>
+#include <vector>
+
+#include "App/PrivateUserDefault.h"
+#include "Game/GameScene.h"
+#include "Game/Layers/SkinTable.h"
+#include "engine/Director.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+constexpr float W = 320.f;
+constexpr float H = 480.f;
+constexpr int kStageId = 3;
+constexpr float kHit = 0.485f;
+
+// Stage 8 with its head, flags and balls open to the test.
+class TestStage8 : public Stage8Layer {
+public:
+    static TestStage8* make() {
+        return engine::createAutoreleased(new (std::nothrow) TestStage8(),
+                                          [](TestStage8* s) { return s->init(); });
+    }
+    using Stage8Layer::enemies;
+    using Stage8Layer::goalColor;
+    using Stage8Layer::isBestLineShown;
+    using Stage8Layer::isGameEnd;
+    using Stage8Layer::isUndead;
+    using Stage8Layer::mainColor;
+    using Stage8Layer::player;
+    using Stage8Layer::velocityY;
+};
+
+// Where a ball of a column should stand and how large it should look.
+struct ExpectedBall {
+    float x;
+    float y;
+    float scale;
+    uint32_t percent;  // the size draw
+    bool last;
+};
+
+// One ball as built, with the top of the ball below it.
+struct BuiltBall {
+    const engine::Sprite* sprite;
+    float base;
+};
+
+class Stage8LayerTest : public testing_support::GameFixture {
+protected:
+    // A game scene of stage 3 running the test stage in place of its own, with the help card gone.
+    TestStage8* start() {
+        PrivateUserDefault::setIsChallengeMode(false);
+        engine::Scene* scene = GameScene::createScene(kGameModeNormal, kStageId, false);
+        game_ = dynamic_cast<GameScene*>(scene->getChildByTag(2));
+        game_->removeChildByTag(GameScene::kTagStage);
+        game_->removeChildByTag(GameScene::kTagHelp);
+        TestStage8* stage = TestStage8::make();
+        game_->addChild(stage, GameScene::kTagStage, GameScene::kTagStage);
+        runScene(scene);
+        return stage;
+    }
+    void scoreUpTo(int score) {
+        while (game_->getScore() < score)
+            game_->addScore();
+    }
+    // The full-size ball and its gap unit.
+    static engine::Size fullSize() {
+        engine::Sprite* ball = engine::Sprite::createWithSpriteFrameName("main_enemy_stage_3.png");
+        return ball ? ball->getBoundingBox().size : engine::Size();
+    }
+    static float unit() { return fullSize().height / 4; }
+
+    static int maxShiftSteps(float scale) { return scale == 1.0f ? 1 : (scale == 0.5f ? 2 : 3); }
+
+    // A column drawn by hand from the seeded source: per ball a percent for the size, then the shift steps;
+    // stacked a gap apart from the bottom edge until one reaches the top, which is shown a size smaller (or,
+    // at the smallest size, moved above the screen).
+    static std::vector<ExpectedBall> drawColumn(uint64_t seed, float headX, float gap) {
+        engine::setRandomSeed(seed);
+        const engine::Size full = fullSize();
+        const float q = full.height / 4;
+        std::vector<ExpectedBall> column;
+        float top = 0.f;
+        do {
+            const uint32_t percent = engine::random32() % 100;
+            const float drawn = percent < 41 ? 0.25f : (percent <= 80 ? 0.5f : 1.0f);
+            const uint32_t steps = engine::random32() % static_cast<uint32_t>(maxShiftSteps(drawn) + 1);
+            const float w = full.width * drawn;
+            const float h = full.height * drawn;
+            ExpectedBall ball{headX + W + steps * (w / 2 + q), h / 2 + top + gap, drawn, percent, false};
+            top = ball.y + h / 2;
+            if (top > H) {
+                if (drawn == 0.25f)
+                    ball.y = H + gap;
+                else
+                    ball.scale = drawn / 2;
+            }
+            column.push_back(ball);
+        } while (top < H);
+        column.back().last = true;
+        return column;
+    }
+
+    // Builds one column from the seed and reads back each ball with the top of the one below it.
+    static std::vector<BuiltBall> buildColumn(TestStage8* stage, uint64_t seed) {
+        const size_t first = stage->enemies.size();
+        engine::setRandomSeed(seed);
+        stage->createEnemy();
+        std::vector<BuiltBall> column;
+        float base = 0.f;
+        for (size_t i = first; i < stage->enemies.size(); ++i) {
+            column.push_back({stage->enemies[i], base});
+            base = stage->enemies[i]->getBoundingBox().getMaxY();
+        }
+        return column;
+    }
+
+    GameScene* game_ = nullptr;
+};
+
+TEST_F(Stage8LayerTest, StartsWithoutBallsAndBuildsTheFirstColumnAfter91Frames) {
+    TestStage8* stage = start();
+    EXPECT_TRUE(stage->enemies.empty());
+    EXPECT_EQ(stage->getFrameCount(), 0);
+    EXPECT_EQ(stage->getWaveInterval(), 90);
+    EXPECT_FLOAT_EQ(stage->getScoreDistance(), 0.f);
+    EXPECT_FALSE(stage->getGoalWavePlaced());
+
+    const float headX = stage->player->getPositionX();
+    for (int frame = 1; frame <= 90; ++frame) {
+        stage->updateEnemy();
+        ASSERT_TRUE(stage->enemies.empty()) << frame;
+        EXPECT_EQ(stage->getFrameCount(), frame);
+    }
+    stage->updateEnemy();
+    EXPECT_EQ(stage->getFrameCount(), 0);
+    ASSERT_FALSE(stage->enemies.empty());
+    for (const engine::Sprite* ball : stage->enemies) {
+        EXPECT_GE(ball->getPositionX(), headX + W);
+        EXPECT_EQ(ball->getTag(), 101);
+        EXPECT_EQ(ball->getLocalZOrder(), 101);
+        EXPECT_EQ(ball->getParent(), stage);
+        EXPECT_EQ(ball->getColor(), SkinTable::skin(0).mainColor);
+    }
+    // The next one comes 91 frames later again.
+    const size_t columnSize = stage->enemies.size();
+    for (int frame = 1; frame <= 90; ++frame)
+        stage->updateEnemy();
+    EXPECT_EQ(stage->enemies.size(), columnSize);
+    stage->updateEnemy();
+    EXPECT_GT(stage->enemies.size(), columnSize);
+    EXPECT_FALSE(stage->isGameEnd);
+}
+
+TEST_F(Stage8LayerTest, ColumnsStackFromBottomToTopWithTheGapOfTheScore) {
+    const struct {
+        int score;
+        float gapUnits;
+    } cases[] = {{0, 1.f}, {7, 1.f}, {8, 0.75f}, {20, 0.75f}, {21, 0.5f}, {40, 0.5f}};
+    const float q = unit();
+    ASSERT_FLOAT_EQ(q, 24.f);
+    for (const auto& c : cases) {
+        TestStage8* stage = start();
+        scoreUpTo(c.score);
+        int shrunk = 0;
+        int moved = 0;
+        for (uint64_t seed = 1; seed <= 150; ++seed) {
+            const float headX = stage->player->getPositionX();
+            const std::vector<ExpectedBall> expected = drawColumn(seed, headX, c.gapUnits * q);
+            const std::vector<BuiltBall> built = buildColumn(stage, seed);
+            ASSERT_EQ(built.size(), expected.size()) << c.score << " seed " << seed;
+            for (size_t i = 0; i < built.size(); ++i) {
+                const engine::Sprite* ball = built[i].sprite;
+                EXPECT_FLOAT_EQ(ball->getPositionX(), expected[i].x) << c.score << " seed " << seed;
+                EXPECT_FLOAT_EQ(ball->getPositionY(), expected[i].y) << c.score << " seed " << seed;
+                EXPECT_FLOAT_EQ(ball->getScale(), expected[i].scale) << c.score << " seed " << seed;
+                EXPECT_EQ(ball->getColor(), stage->mainColor);
+                EXPECT_EQ(ball->getTag(), 101);
+                EXPECT_EQ(ball->getLocalZOrder(), 101);
+            }
+            const ExpectedBall& top = expected.back();
+            if (top.y == H + c.gapUnits * q && top.scale == 0.25f)
+                ++moved;
+            else if (top.y + fullSize().height * top.scale > H)
+                ++shrunk;
+        }
+        // Both ways of sticking out over the top were seen.
+        EXPECT_GT(shrunk, 0) << c.score;
+        EXPECT_GT(moved, 0) << c.score;
+        EXPECT_FALSE(stage->getGoalWavePlaced());
+        engine::Director::getInstance()->reset();
+    }
+}
+
+TEST_F(Stage8LayerTest, SizesComeFromAPercent41Small40Middle19Full) {
+    TestStage8* stage = start();
+    std::map<uint32_t, float> scaleOfDraw;
+    for (uint64_t seed = 1; seed <= 300; ++seed) {
+        const std::vector<ExpectedBall> expected = drawColumn(seed, stage->player->getPositionX(), unit());
+        const std::vector<BuiltBall> built = buildColumn(stage, seed);
+        ASSERT_EQ(built.size(), expected.size());
+        // Only the top ball may look smaller than drawn.
+        for (size_t i = 0; i + 1 < built.size(); ++i)
+            scaleOfDraw.emplace(expected[i].percent, built[i].sprite->getScale());
+    }
+    ASSERT_EQ(scaleOfDraw.size(), 100u);
+    std::map<float, int> share;
+    for (const auto& [percent, scale] : scaleOfDraw)
+        ++share[scale];
+    EXPECT_EQ(share, (std::map<float, int>{{0.25f, 41}, {0.5f, 40}, {1.0f, 19}}));
+    EXPECT_EQ(scaleOfDraw[40], 0.25f);
+    EXPECT_EQ(scaleOfDraw[41], 0.5f);
+    EXPECT_EQ(scaleOfDraw[80], 0.5f);
+    EXPECT_EQ(scaleOfDraw[81], 1.0f);
+}
+
+TEST_F(Stage8LayerTest, AHeadWithinTheHitDistanceOfABallsCentreEndsTheRun) {
+    const struct {
+        float scale;
+        float factor;  // of the hit distance
+        bool hit;
+    } cases[] = {{0.25f, 0.f, true}, {0.25f, 1.f, true},    {0.25f, 1.001f, false},
+                 {0.5f, 0.5f, true}, {0.5f, 1.f, true},     {0.5f, 1.001f, false},
+                 {1.0f, 1.f, true},  {1.0f, 1.001f, false}, {1.0f, 1.1f, false}};
+    for (const auto& c : cases) {
+        TestStage8* stage = start();
+        engine::Sprite* ball = engine::Sprite::createWithSpriteFrameName("main_enemy_stage_3.png");
+        ASSERT_NE(ball, nullptr);
+        ball->setScale(c.scale);
+        ball->setPosition(0.f, 0.f);
+        stage->addChild(ball, 101, 101);
+        stage->enemies.push_back(ball);
+        const float reach = kHit * ball->getBoundingBox().size.width;
+        stage->player->setPosition(0.f, reach * c.factor);
+        stage->updateEnemy();
+        EXPECT_EQ(stage->isGameEnd, c.hit) << c.scale << " " << c.factor;
+        EXPECT_EQ(game_->getIsGameOver(), c.hit);
+        if (c.hit) {
+            EXPECT_TRUE(game_->getCanRevive());
+        }
+        engine::Director::getInstance()->reset();
+    }
+}
+
+TEST_F(Stage8LayerTest, HitsAreIgnoredWhileUndead) {
+    TestStage8* stage = start();
+    stage->createEnemy();
+    ASSERT_FALSE(stage->enemies.empty());
+    stage->startPlayerUndead();
+    stage->player->setPosition(stage->enemies.front()->getPosition());
+    stage->updateEnemy();
+    EXPECT_FALSE(stage->isGameEnd);
+    EXPECT_FALSE(game_->getIsGameOver());
+}
+
+TEST_F(Stage8LayerTest, ABallGoesOnlyWellBehindTheHeadAndOnePerFrame) {
+    const float limit = 0.425f * W + 100.f;
+    const struct {
+        float behind;  // head x minus the first ball's x
+        size_t left;
+    } cases[] = {{limit - 1.f, 3}, {limit, 3}, {limit + 0.5f, 2}, {limit + 1000.f, 2}};
+    for (const auto& c : cases) {
+        TestStage8* stage = start();
+        std::vector<engine::Sprite*> balls;
+        for (int i = 0; i < 3; ++i) {
+            engine::Sprite* ball = engine::Sprite::createWithSpriteFrameName("main_enemy_stage_3.png");
+            ASSERT_NE(ball, nullptr);
+            ball->setPosition(1000.f, 400.f);
+            stage->addChild(ball, 101, 101);
+            stage->enemies.push_back(ball);
+            balls.push_back(ball);
+        }
+        // All three are far behind when the first is, yet only the first may go this frame.
+        stage->player->setPosition(1000.f + c.behind, 100.f);
+        stage->updateEnemy();
+        EXPECT_EQ(stage->enemies.size(), c.left) << c.behind;
+        EXPECT_EQ(balls[0]->getParent() == stage, c.left == 3) << c.behind;
+        EXPECT_EQ(stage->enemies.back(), balls[2]);
+        engine::Director::getInstance()->reset();
+    }
+}
+
+TEST_F(Stage8LayerTest, TheColumnTwoShortOfTheGoalIsStraightGoalColouredAndTheLast) {
+    int placed = 0;
+    int notPlaced = 0;
+    int plainAbove = 0;  // ordinary balls stacked over a finished goal column
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+        TestStage8* stage = start();
+        scoreUpTo(game_->getGoal() - 2);
+        const float headX = stage->player->getPositionX();
+        const std::vector<BuiltBall> balls = buildColumn(stage, seed);
+        // Straight and goal-coloured up to and including the first ball stacked above 85 % of the height.
+        bool ended = false;
+        for (const BuiltBall& b : balls) {
+            if (!ended) {
+                EXPECT_EQ(b.sprite->getColor(), stage->goalColor) << seed;
+                EXPECT_FLOAT_EQ(b.sprite->getPositionX(), headX + W) << seed;
+                ended = b.base > 0.85f * H;
+            } else {
+                ++plainAbove;
+                EXPECT_EQ(b.sprite->getColor(), stage->mainColor) << seed;
+            }
+        }
+        EXPECT_EQ(stage->getGoalWavePlaced(), ended) << seed;
+        const size_t count = stage->enemies.size();
+        stage->createEnemy();
+        if (ended) {
+            ++placed;
+            EXPECT_EQ(stage->enemies.size(), count) << "no column after the goal column";
+            for (int frame = 0; frame < 200; ++frame)
+                stage->updateEnemy();
+            EXPECT_EQ(stage->enemies.size(), count);
+        } else {
+            // A column whose balls all started lower is not the last: the next is a goal column again.
+            ++notPlaced;
+            ASSERT_GT(stage->enemies.size(), count);
+            EXPECT_EQ(stage->enemies[count]->getColor(), stage->goalColor);
+        }
+        engine::Director::getInstance()->reset();
+    }
+    EXPECT_GT(placed, 0);
+    EXPECT_GT(notPlaced, 0);
+    EXPECT_GT(plainAbove, 0);
+}
+
+TEST_F(Stage8LayerTest, OnlyTheScoreTwoShortOfTheGoalMakesAGoalColumn) {
+    for (int offset : {3, 1, 0}) {
+        TestStage8* stage = start();
+        scoreUpTo(game_->getGoal() - offset);
+        for (int column = 0; column < 5; ++column)
+            stage->createEnemy();
+        for (const engine::Sprite* ball : stage->enemies)
+            EXPECT_EQ(ball->getColor(), stage->mainColor) << offset;
+        EXPECT_FALSE(stage->getGoalWavePlaced());
+        engine::Director::getInstance()->reset();
+    }
+}
+
+TEST_F(Stage8LayerTest, ANewSkinTintsEveryBallPlain) {
+    TestStage8* stage = start();
+    scoreUpTo(game_->getGoal() - 2);
+    stage->createEnemy();
+    ASSERT_EQ(stage->enemies.front()->getColor(), stage->goalColor);
+    stage->replaceSkin(4);
+    for (const engine::Sprite* ball : stage->enemies)
+        EXPECT_EQ(ball->getColor(), SkinTable::skin(4).mainColor);
+    EXPECT_EQ(stage->player->getColor(), SkinTable::skin(4).mainColor);
+}
+
+TEST_F(Stage8LayerTest, DistanceScoresTheFirstPointAfter240FramesThenEvery120) {
+    TestStage8* stage = start();
+    stage->showBestLine();
+    const engine::Node* mark = stage->getChildByTag(200);
+    const engine::Node* line = stage->getChildByTag(21);
+    ASSERT_NE(mark, nullptr);
+    ASSERT_NE(line, nullptr);
+    std::vector<int> pointFrames;
+    for (int frame = 1; frame <= 480; ++frame) {
+        // Level flight in the middle: only the distance matters here.
+        stage->player->setPositionY(H / 2);
+        stage->velocityY = 0.f;
+        const int before = game_->getScore();
+        stage->updatePlayer();
+        if (game_->getScore() != before)
+            pointFrames.push_back(frame);
+        // The marks stand where the next point will be scored.
+        const float headX = stage->player->getPositionX();
+        const float missing = 0.75f * W - stage->getScoreDistance();
+        const float expected = before < 1 ? headX + missing / 0.5f : headX + missing;
+        EXPECT_FLOAT_EQ(mark->getPositionX(), expected) << frame;
+        EXPECT_FLOAT_EQ(line->getPositionX(), expected) << frame;
+    }
+    EXPECT_EQ(pointFrames, (std::vector<int>{240, 360, 480}));
+    EXPECT_FALSE(stage->isGameEnd);
+}
+
+TEST_F(Stage8LayerTest, ReachingTheGoalClearsOnceHalfASecondLater) {
+    for (bool dieInBetween : {false, true}) {
+        TestStage8* stage = start();
+        stage->gameStart();
+        scoreUpTo(game_->getGoal());
+        step(1);
+        if (dieInBetween) {
+            EXPECT_TRUE(stage->gameEnd(false));
+        }
+        step(28);
+        EXPECT_FALSE(game_->getIsSuccess());
+        step(4);
+        EXPECT_EQ(game_->getIsSuccess(), !dieInBetween);
+        EXPECT_TRUE(stage->isGameEnd);
+        EXPECT_EQ(PrivateUserDefault::getClearCount(kStageId), dieInBetween ? 0 : 1);
+        // Later queued clears find the stage ended.
+        step(40);
+        EXPECT_EQ(PrivateUserDefault::getClearCount(kStageId), dieInBetween ? 0 : 1);
+        PrivateUserDefault::setClearCount(kStageId, 0);
+        engine::Director::getInstance()->reset();
+    }
+}
+
+TEST_F(Stage8LayerTest, AStoppedStageMovesNothingAndARevivedOneKeepsItsBalls) {
+    TestStage8* stage = start();
+    stage->gameStart();
+    // Hover in the middle until the first column stands ahead.
+    for (int frame = 0; frame < 91; ++frame) {
+        stage->player->setPositionY(H / 2);
+        stage->velocityY = 0.f;
+        step(1);
+    }
+    ASSERT_FALSE(stage->enemies.empty());
+    ASSERT_FALSE(stage->isGameEnd);
+    const std::deque<engine::Sprite*> balls = stage->enemies;
+    stage->player->setPosition(balls.front()->getPosition());
+    stage->updateEnemy();
+    ASSERT_TRUE(stage->isGameEnd);
+    const int count = stage->getFrameCount();
+    step(10);
+    EXPECT_EQ(stage->getFrameCount(), count);
+
+    stage->gameRestart();
+    step(62);  // the revive takes a second
+    EXPECT_FALSE(stage->isGameEnd);
+    EXPECT_TRUE(stage->isUndead);
+    EXPECT_EQ(stage->enemies, balls);
+    EXPECT_GT(stage->getFrameCount(), count);
+}
+
+}  // namespace
