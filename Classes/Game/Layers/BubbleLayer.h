@@ -1,35 +1,17 @@
 // The bubbles of the deep-sea world: rising, swaying about their path and pulsing.
 #pragma once
 
-#include <vector>
-
 #include "Game/Layers/WeatherSprites.h"
-#include "engine/Layer.h"
 #include "engine/Types.h"
 
-namespace engine {
-class Sprite;
-}  // namespace engine
-
-class BubbleLayer : public engine::Layer {
+class BubbleLayer : public WeatherLayer<BubbleLayer> {
 public:
-    static BubbleLayer* create();
-    bool init() override;
-    // Called by the front layer once a frame; the layer does not schedule itself.
-    void update(float dt) override;
-
-    void setFirstSprites();
-    void addSprites();
     void createSprite(float x, float y);
 
-    // Oldest first.
-    const std::vector<engine::Sprite*>& getSprites() const { return sprites.all(); }
+private:
+    friend class WeatherLayer<BubbleLayer>;
+    static const WeatherStream kStream;
 
-protected:
     BubbleLayer() = default;
-
-    engine::Size size;
-    engine::Point center;
-    float spawnTimer = 0.f;
-    WeatherSprites sprites;
+    engine::Vec2 motion(float dt) const;
 };

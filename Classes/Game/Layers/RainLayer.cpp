@@ -1,10 +1,8 @@
 #include "Game/Layers/RainLayer.h"
 
 #include <cmath>
-#include <new>
 
 #include "App/CommonFunction.h"
-#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
@@ -15,11 +13,6 @@ constexpr float kSpeed = 500.f;
 constexpr float kDirection = 4.3633232f;  // 250°: 20° off straight down, towards the left
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kTilt = 20.f;  // degrees, clockwise, so each streak lies along its fall
-constexpr int kColumns = 16;
-constexpr float kChance = 0.4f;
-constexpr float kSpawnInterval = 0.25f;
-constexpr float kSpawnAbove = 60.f;
-constexpr float kRowGap = 125.f;
 
 float angleDegrees(const engine::Vec2& v) {
     return std::atan2(v.y, v.x) * kDegreesPerRadian;
@@ -27,18 +20,16 @@ float angleDegrees(const engine::Vec2& v) {
 
 }  // namespace
 
-RainLayer* RainLayer::create() {
-    return engine::createAutoreleased(new (std::nothrow) RainLayer(),
-                                      [](RainLayer* layer) { return layer->init(); });
-}
+const WeatherStream RainLayer::kStream{
+    16,     // columns
+    0.4f,   // chance
+    125.f,  // row gap
+    0.25f,  // spawn interval
+    60.f,   // spawn margin, above the top
+    true,   // falls
+};
 
-bool RainLayer::init() {
-    if (!Layer::init()) {
-        return false;
-    }
-    size = engine::Director::getInstance()->getWinSize();
-    center = engine::Point(size.width * 0.5f, size.height * 0.5f);
-
+void RainLayer::prepare() {
     engine::Vec2 direction(1.f, 0.f);
     engine::log("Rain velocity angle : %f", angleDegrees(direction));
     const float c = std::cos(kDirection);
@@ -48,29 +39,6 @@ bool RainLayer::init() {
     velocity = direction * kSpeed;
     engine::log("Rain velocity : (%f, %f)", velocity.x, velocity.y);
     engine::log("Rain velocity angle : %f", angleDegrees(velocity));
-
-    setFirstSprites();
-    return true;
-}
-
-void RainLayer::setFirstSprites() {
-    const int rows = static_cast<int>(std::floor(size.height / kRowGap));
-    for (int i = 0; i < rows; ++i) {
-        const float y = size.height - (static_cast<float>(i) + 0.5f) * kRowGap;
-        for (int j = 0; j < kColumns; ++j) {
-            if (weatherChance(kChance)) {
-                createSprite(size.width / kColumns * (static_cast<float>(j) + 0.5f), y);
-            }
-        }
-    }
-}
-
-void RainLayer::addSprites() {
-    for (int j = 0; j < kColumns; ++j) {
-        if (weatherChance(kChance)) {
-            createSprite(size.width / kColumns * (static_cast<float>(j) + 0.5f), size.height + kSpawnAbove);
-        }
-    }
 }
 
 void RainLayer::createSprite(float x, float y) {
@@ -85,27 +53,7 @@ void RainLayer::createSprite(float x, float y) {
 
     // A wide sideways scatter hides the columns; a small vertical one breaks up the rows.
     const engine::Rect box = drop->getBoundingBox();
-    const double w = box.size.width;
-    const double h = box.size.height;
-    const double dx = CommonFunction::getRandInt(0, 10 * static_cast<int>(std::floor(w))) - 5.0 * w;
-    const double dy =
-        CommonFunction::getRandInt(0, static_cast<int>(std::floor(std::floor(h) * 0.5))) - 0.25 * h;
-    drop->setPosition(static_cast<float>(x + dx), static_cast<float>(y + dy));
-    addChild(drop);
-    sprites.push(drop);
-}
-
-void RainLayer::update(float dt) {
-    if (!sprites.empty()) {
-        sprites.moveAll(velocity * dt);
-        // Drops leave in the order they came, so the oldest is the only one worth looking at.
-        if (sprites.oldest()->getBoundingBox().getMaxY() < 0.f) {
-            sprites.removeOldest();
-        }
-    }
-    spawnTimer += dt;
-    if (spawnTimer >= kSpawnInterval) {
-        spawnTimer = 0.f;
-        addSprites();
-    }
+    const double dx = weatherSpread(box.size.width, 10.0);
+    const double dy = weatherSpread(box.size.height, 0.5);
+    sprites.add(this, drop, engine::Vec2(static_cast<float>(x + dx), static_cast<float>(y + dy)));
 }

@@ -1,11 +1,7 @@
 #include "Game/Layers/SparkLayer.h"
 
-#include <cmath>
-#include <new>
-
 #include "App/CommonFunction.h"
 #include "engine/ActionInterval.h"
-#include "engine/Director.h"
 #include "engine/Sprite.h"
 
 namespace {
@@ -13,48 +9,17 @@ namespace {
 constexpr const char* kFrame = "main_bg_snow.png";
 constexpr engine::Color3B kTint{254, 211, 0};
 constexpr float kRiseSpeed = 300.f;
-constexpr int kColumns = 8;
-constexpr float kChance = 0.25f;
-constexpr float kSpawnInterval = 0.5f;
-constexpr float kSpawnY = -20.f;
-constexpr float kRowGap = 150.f;
 
 }  // namespace
 
-SparkLayer* SparkLayer::create() {
-    return engine::createAutoreleased(new (std::nothrow) SparkLayer(),
-                                      [](SparkLayer* layer) { return layer->init(); });
-}
-
-bool SparkLayer::init() {
-    if (!Layer::init()) {
-        return false;
-    }
-    size = engine::Director::getInstance()->getWinSize();
-    center = engine::Point(size.width * 0.5f, size.height * 0.5f);
-    setFirstSprites();
-    return true;
-}
-
-void SparkLayer::setFirstSprites() {
-    const int rows = static_cast<int>(std::floor(size.height / kRowGap));
-    for (int i = 0; i < rows; ++i) {
-        const float y = (static_cast<float>(i) + 0.5f) * kRowGap;
-        for (int j = 0; j < kColumns; ++j) {
-            if (weatherChance(kChance)) {
-                createSprite(size.width / kColumns * (static_cast<float>(j) + 0.5f), y);
-            }
-        }
-    }
-}
-
-void SparkLayer::addSprites() {
-    for (int j = 0; j < kColumns; ++j) {
-        if (weatherChance(kChance)) {
-            createSprite(size.width / kColumns * (static_cast<float>(j) + 0.5f), kSpawnY);
-        }
-    }
-}
+const WeatherStream SparkLayer::kStream{
+    8,      // columns
+    0.25f,  // chance
+    150.f,  // row gap
+    0.5f,   // spawn interval
+    20.f,   // spawn margin, below the bottom
+    false,  // rises
+};
 
 void SparkLayer::createSprite(float x, float y) {
     engine::Sprite* spark = engine::Sprite::createWithSpriteFrameName(kFrame);
@@ -65,9 +30,7 @@ void SparkLayer::createSprite(float x, float y) {
     spark->setColor(kTint);
     spark->setScale(static_cast<float>(CommonFunction::getRandInt(40, 70)) * 0.01f);
     const engine::Vec2 jitter = weatherJitter(spark->getBoundingBox());
-    spark->setPosition(x + jitter.x, y + jitter.y);
-    addChild(spark);
-    sprites.push(spark);
+    sprites.add(this, spark, engine::Vec2(x + jitter.x, y + jitter.y));
 
     // Each spark drifts steadily left or right, up to 5 % of the width each 1.0 to 1.2 s.
     const int reach = CommonFunction::getRandInt(0, 10);
@@ -77,16 +40,6 @@ void SparkLayer::createSprite(float x, float y) {
         engine::MoveBy::create(1.f + 0.01f * static_cast<float>(pace), engine::Vec2(dx, 0.f))));
 }
 
-void SparkLayer::update(float dt) {
-    if (!sprites.empty()) {
-        sprites.moveAll(engine::Vec2(0.f, kRiseSpeed * dt));
-        if (sprites.oldest()->getBoundingBox().getMinY() > size.height) {
-            sprites.removeOldest();
-        }
-    }
-    spawnTimer += dt;
-    if (spawnTimer >= kSpawnInterval) {
-        spawnTimer = 0.f;
-        addSprites();
-    }
+engine::Vec2 SparkLayer::motion(float dt) const {
+    return engine::Vec2(0.f, kRiseSpeed * dt);
 }

@@ -1,8 +1,7 @@
 #include "Game/Layers/WeatherSprites.h"
 
-#include <cmath>
-
 #include "App/CommonFunction.h"
+#include "engine/Node.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 
@@ -21,18 +20,11 @@ WeatherSprites::~WeatherSprites() {
     }
 }
 
-void WeatherSprites::push(engine::Sprite* sprite) {
-    if (!sprite) {
-        return;
-    }
+void WeatherSprites::add(engine::Node* layer, engine::Sprite* sprite, const engine::Vec2& position) {
+    sprite->setPosition(position);
+    layer->addChild(sprite);
     sprite->retain();
     sprites_.push_back(sprite);
-}
-
-void WeatherSprites::moveAll(const engine::Vec2& delta) {
-    for (engine::Sprite* sprite : sprites_) {
-        sprite->setPosition(sprite->getPosition() + delta);
-    }
 }
 
 void WeatherSprites::removeOldest() {
@@ -45,14 +37,41 @@ void WeatherSprites::removeOldest() {
     sprite->release();
 }
 
+void WeatherSprites::advance(const WeatherStream& stream, const engine::Vec2& delta,
+                             const engine::Size& screen) {
+    if (sprites_.empty()) {
+        return;
+    }
+    for (engine::Sprite* sprite : sprites_) {
+        sprite->setPosition(sprite->getPosition() + delta);
+    }
+    const engine::Rect box = sprites_.front()->getBoundingBox();
+    if (stream.falls ? box.getMaxY() < 0.f : box.getMinY() > screen.height) {
+        removeOldest();
+    }
+}
+
 bool weatherChance(float p) {
     return static_cast<float>(engine::random32() % 100) * 0.01f < p;
 }
 
+bool weatherSpawnDue(float& timer, float dt, float interval) {
+    timer += dt;
+    if (timer >= interval) {
+        timer = 0.f;
+        return true;
+    }
+    return false;
+}
+
+double weatherSpread(double length, double spread) {
+    const int reach = static_cast<int>(std::floor(spread * std::floor(length)));
+    return CommonFunction::getRandInt(0, reach) - 0.5 * spread * length;
+}
+
 engine::Vec2 weatherJitter(const engine::Rect& box) {
-    const double w = box.size.width;
-    const double h = box.size.height;
-    const double dx = CommonFunction::getRandInt(0, 2 * static_cast<int>(std::floor(w))) - w;
-    const double dy = CommonFunction::getRandInt(0, 2 * static_cast<int>(std::floor(h))) - h;
+    // Two statements: the width's draw comes first.
+    const double dx = weatherSpread(box.size.width, 2.0);
+    const double dy = weatherSpread(box.size.height, 2.0);
     return engine::Vec2(static_cast<float>(dx), static_cast<float>(dy));
 }
