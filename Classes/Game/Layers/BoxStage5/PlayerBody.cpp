@@ -1,0 +1,20 @@
+#include "Game/Layers/BoxStage5/PlayerBody.h"
+
+#include "engine/Sprite.h"
+
+namespace {
+constexpr const char* kShape = "main_rope";
+constexpr const char* kFrame = "main_rope.png";
+constexpr int kDynamic = 1;
+}  // namespace
+
+void PlayerBody::initSprite() {
+    shapeName = kShape;
+    setSprite(engine::Sprite::createWithSpriteFrameName(kFrame));
+}
+
+void PlayerBody::createBody() {
+    setBodyType(kDynamic);
+    LoadBody();
+    settleBody();
+}
