@@ -1,11 +1,11 @@
 #include "Game/Layers/Stage8Layer.h"
 
+#include <cstdint>
 #include <new>
 
 #include "App/CommonFunction.h"
 #include "Game/GameScene.h"
-#include "engine/ActionInstant.h"
-#include "engine/ActionInterval.h"
+#include "Game/Layers/StageFrame.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
@@ -19,8 +19,7 @@ constexpr float kHitRadius = 0.485f;     // of the ball's width: a little inside
 constexpr float kRemovalBehind = 100.f;  // beyond the camera's 42.5 % of the width
 constexpr float kCameraX = 0.425f;
 constexpr float kGoalColumnTop = 0.85f;  // of the height: the goal column ends with the ball stacked above
-constexpr float kFirstPointRate = 1.0f;
-constexpr float kFirstPointDivisor = 0.5f;
+constexpr StageFrame::DistanceRule kDistanceRule{1.0f, 0.5f};
 
 // The vertical gap between balls narrows as the score rises.
 float gapFor(int score, float unit) {
@@ -66,33 +65,14 @@ void Stage8Layer::initVariables() {
 }
 
 void Stage8Layer::update(float) {
-    if (isGameEnd)
-        return;
-    updatePlayer();
-    updateRope();
-    updateEnemy();
-    GameScene* scene = getGameScene();
-    if (scene && scene->getScore() >= scene->getGoal()) {
-        runAction(engine::Sequence::create(engine::DelayTime::create(0.5f),
-                                           engine::CallFunc::create([this] { stageClear(); })));
-    }
+    StageFrame::runFrame(*this, isGameEnd, [this] { updateEnemy(); });
 }
 
 void Stage8Layer::updatePlayer() {
     StageLayer::updatePlayer();
-    GameScene* scene = getGameScene();
-    if (!scene || !player)
-        return;
-    const int s = scene->getScore();
-    scoreDistance += s < 1 ? kFirstPointRate : 2.0f;
-    if (scoreDistance >= 0.75f * winSize.width) {
-        scoreDistance = 0.f;
-        scene->addScore();
-    }
-    if (isBestLineShown) {
-        const float missing = 0.75f * winSize.width - scoreDistance;
-        updateBestLine(player->getPositionX() + (s < 1 ? missing / kFirstPointDivisor : missing));
-    }
+    if (player)
+        StageFrame::scoreByDistance(*this, scoreDistance, kDistanceRule, winSize.width,
+                                    player->getPositionX());
 }
 
 void Stage8Layer::updateEnemy() {
