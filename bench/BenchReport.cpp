@@ -60,7 +60,8 @@ bool measure(const RecordingReporter& reporter, const Ratio& r, double& value) {
 
 }  // namespace
 
-int runAndReport(int argc, char** argv, const std::vector<Ratio>& ratios) {
+int runAndReport(int argc, char** argv, const std::vector<Ratio>& ratios,
+                 const std::vector<std::string>& notes) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -74,18 +75,25 @@ int runAndReport(int argc, char** argv, const std::vector<Ratio>& ratios) {
         if (!measure(reporter, r, value))
             continue;
         if (!printedHeader) {
-            std::printf("\n%-58s %10s %10s\n", "ratio", "measured", "budget");
+            std::printf("\n%-66s %11s %11s\n", "ratio", "measured", "budget");
             printedHeader = true;
         }
+        char measured[32];
+        std::snprintf(measured, sizeof measured, "%.2f%s", value, r.unit.c_str());
         char budget[32] = "-";
         const char* verdict = "";
-        if (r.budget > 0) {
-            std::snprintf(budget, sizeof budget, "%s%.2fx", r.higherIsBetter ? ">= " : "<= ", r.budget);
-            const bool ok = r.higherIsBetter ? value >= r.budget : value <= r.budget;
-            verdict = ok ? "  ok" : "  OVER BUDGET";
+        if (r.budget) {
+            std::snprintf(budget, sizeof budget, "%s%.2f%s", r.higherIsBetter ? ">= " : "<= ", *r.budget,
+                          r.unit.c_str());
+            const bool ok = r.higherIsBetter ? value >= *r.budget : value <= *r.budget;
+            verdict = ok ? "  ok" : (r.higherIsBetter ? "  BELOW BUDGET" : "  OVER BUDGET");
         }
-        std::printf("%-58s %9.2fx %10s%s\n", r.label.c_str(), value, budget, verdict);
+        std::printf("%-66s %11s %11s%s\n", r.label.c_str(), measured, budget, verdict);
     }
+    if (!notes.empty())
+        std::printf("\n");
+    for (const std::string& note : notes)
+        std::printf("%s\n", note.c_str());
     std::fflush(stdout);
     return 0;
 }

@@ -1,7 +1,8 @@
 // The benchmarks' report: Google Benchmark's table, then the ratios the budgets are written in, each measured
-// in the same run as its reference.
+// in the same run as its reference, and any notes (a line skipped, and why).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,17 +13,19 @@ struct Ratio {
     std::string label;
     std::string numerator;    // benchmark names, as printed in the table
     std::string denominator;  // empty: the numerator's seconds per iteration are compared with `reference`
-    double budget = 0;        // the largest acceptable ratio; 0 for none
-    double reference = 0;     // seconds, when there is no denominator
+    std::optional<double> budget;  // the largest acceptable value (the smallest when higherIsBetter)
+    double reference = 0;          // seconds, when there is no denominator
     bool higherIsBetter = false;
-    // When set, the ratio is this counter of the numerator's run (a benchmark that measures both sides
-    // alternately, so a busy machine slows both alike).
+    // When set, the value is this counter of the numerator's run (a benchmark that measures both sides
+    // alternately, so a busy machine slows both alike; or a count rather than a time).
     std::string counter;
+    // Printed after the value and the budget: "x" for a ratio, empty for a plain count.
+    std::string unit = "x";
 };
 
 // `name`'s time per iteration against a fixed time: as a share of it, or (higherIsBetter) how many times over
 // it fits, e.g. frames against the 1/60 s of real time.
-inline Ratio againstSeconds(std::string label, std::string name, double seconds, double budget,
+inline Ratio againstSeconds(std::string label, std::string name, double seconds, std::optional<double> budget,
                             bool higherIsBetter) {
     Ratio r;
     r.label = std::move(label);
@@ -33,8 +36,21 @@ inline Ratio againstSeconds(std::string label, std::string name, double seconds,
     return r;
 }
 
-// Runs the benchmarks registered in this program, prints the table and then each ratio with its budget.
-// Returns the process exit code (0, or 1 when the command line is bad).
-int runAndReport(int argc, char** argv, const std::vector<Ratio>& ratios);
+// A counter of `name`'s run, printed as it is (`unit` after it) against an upper budget.
+inline Ratio counterLine(std::string label, std::string name, std::string counter,
+                         std::optional<double> budget, std::string unit = "x") {
+    Ratio r;
+    r.label = std::move(label);
+    r.numerator = std::move(name);
+    r.counter = std::move(counter);
+    r.budget = budget;
+    r.unit = std::move(unit);
+    return r;
+}
+
+// Runs the benchmarks registered in this program, prints the table, then each ratio with its budget, then
+// the notes. Returns the process exit code (0, or 1 when the command line is bad).
+int runAndReport(int argc, char** argv, const std::vector<Ratio>& ratios,
+                 const std::vector<std::string>& notes = {});
 
 }  // namespace bench

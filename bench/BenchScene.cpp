@@ -1,5 +1,10 @@
 #include "bench/BenchScene.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <system_error>
+
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -7,8 +12,35 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
 
 namespace bench {
+
+namespace {
+
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "quillora-bench-XXXXXX").string();
+        if (ec)
+            pattern = "/tmp/quillora-bench-XXXXXX";
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ec);
+    }
+};
+
+}  // namespace
+
+const std::string& dataFolder() {
+    static ScratchFolder folder;
+    return folder.path;
+}
 
 bool prepareEngine() {
     engine::setLogToStderr(false);
@@ -20,8 +52,19 @@ bool prepareEngine() {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setResourceRoot(QUILLORA_RESOURCE_DIR);
     files->setSearchPaths({"fonts", "images", "sounds"});
+    files->setWritablePath(dataFolder());
+    engine::UserDefault::reset();
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("game_image.plist");
     return engine::SpriteFrameCache::getInstance()->getFrameCount() > 0;
+}
+
+bool loadAllAtlases() {
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    for (const char* atlas :
+         {"title_image.plist", "select_image.plist", "game_image.plist", "splash_gameimage.plist"})
+        cache->addSpriteFramesWithFile(atlas);
+    // One frame of each of the game's own atlases: the run and its ending.
+    return cache->getSpriteFrameByName("main_rope.png") && cache->getSpriteFrameByName("splash_frame.png");
 }
 
 void resetEngine() {

@@ -13,8 +13,13 @@ class Scene;
 namespace bench {
 
 // Director and files as the program sets them for a 640 x 960 frame: 320-point design width, 2x pictures,
-// the build's resources, the game atlas loaded. False when the atlas is missing.
+// the build's resources, the game atlas loaded, the records in a scratch folder of this process (never the
+// player's own). False when the atlas is missing.
 bool prepareEngine();
+// Every atlas start-up loads. False when one is missing.
+bool loadAllAtlases();
+// The scratch data folder of this process, removed when it exits.
+const std::string& dataFolder();
 // Back to a fresh engine: no scene, no caches.
 void resetEngine();
 

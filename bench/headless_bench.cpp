@@ -1,5 +1,6 @@
-// Headless frames of the program's first scene: simulated only, visited by the null renderer, and drawn by
-// the software renderer at 640 x 960. Printed as multiples of real time (60 frames a second).
+// Headless frames of the program's first scene (the title): simulated only, visited by the null renderer,
+// and drawn by the software renderer at 640 x 960. Printed as multiples of real time (60 frames a second).
+// The same for a busy stage frame is in stage_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -61,9 +62,10 @@ int main(int argc, char** argv) {
     constexpr double kFrame = 1.0 / 60.0;
     return bench::runAndReport(
         argc, argv,
-        {bench::againstSeconds("simulated only: x real time", "BM_HeadlessFrameNoDrawing", kFrame, 2000,
-                               true),
-         bench::againstSeconds("null renderer: x real time", "BM_HeadlessFrameNullRenderer", kFrame, 0, true),
-         bench::againstSeconds("software renderer 640x960: x real time", "BM_HeadlessFrameSoftware", kFrame,
-                               1, true)});
+        {bench::againstSeconds("title frame, simulated only: x real time", "BM_HeadlessFrameNoDrawing",
+                               kFrame, 2000, true),
+         bench::againstSeconds("title frame, null renderer: x real time", "BM_HeadlessFrameNullRenderer",
+                               kFrame, std::nullopt, true),
+         bench::againstSeconds("title frame, software renderer 640x960: x real time",
+                               "BM_HeadlessFrameSoftware", kFrame, 1, true)});
 }

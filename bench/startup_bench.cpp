@@ -47,7 +47,10 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
 
 void BM_ProgramStartupToFirstFrame(benchmark::State& state) {
     const std::string path = bench::programPath();
-    const char* const args[] = {path.c_str(), "--headless", "--frames", "1", nullptr};
+    // The records go to this process's scratch folder, never the player's own.
+    const std::string data = bench::dataFolder();
+    const char* const args[] = {path.c_str(), "--headless", "--frames", "1",
+                                "--data-dir", data.c_str(), nullptr};
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
