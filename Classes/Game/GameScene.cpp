@@ -14,6 +14,7 @@
 #include "Game/Layers/FrontLayer.h"
 #include "Game/Layers/SkinTable.h"
 #include "Game/Layers/Stage1Layer.h"
+#include "Game/Layers/Stage8Layer.h"
 #include "Game/Layers/StageLayer.h"
 #include "Menu/TitleScene.h"
 #include "Native/AdInterstitialUtil.h"
@@ -122,6 +123,9 @@ void GameScene::setLayers() {
     switch (stageId) {
         case 1:
             stage = Stage1Layer::create();
+            break;
+        case 3:
+            stage = Stage8Layer::create();
             break;
         default:
             if (stageId >= 2 && stageId <= 10)
@@ -417,9 +421,13 @@ void GameScene::endGame(bool success, bool revivable) {
 }
 
 void GameScene::displayReviveLayer() {
-    // The revive overlay comes with the rewarded video; no video is ever available before it.
-    engine::log("GameScene: no revive layer to show, showing the ending");
-    displayEndingLayer();
+    ReviveLayer* revive = ReviveLayer::createWithDelegate(this, score, goal);
+    if (!revive) {
+        engine::log("GameScene: no revive layer, showing the ending");
+        displayEndingLayer();
+        return;
+    }
+    addChild(revive, kTagRevive, kTagRevive);
 }
 
 void GameScene::displayEndingLayer() {

@@ -24,6 +24,7 @@
 #include "engine/MenuItem.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Scene.h"
+#include "engine/SceneDump.h"
 #include "engine/Sprite.h"
 #include "tests/support/GameFixture.h"
 
@@ -148,21 +149,28 @@ TEST_F(GameSceneTest, AChallengeRunHasNoGoalDisplay) {
     EXPECT_EQ(scene->getReviveStock(), 0);
 }
 
-TEST_F(GameSceneTest, TheStageTableBuildsStageOneAndNothingForStagesWithoutALayer) {
+TEST_F(GameSceneTest, TheStageTableBuildsEachStagesLayer) {
+    // The class numbers are not the stage numbers.
     const struct {
         int stage;
-        bool hasLayer;
+        const char* layer;  // null: no layer
         const char* line;
-    } cases[] = {{1, true, nullptr},
-                 {2, false, "GameScene: stage 2 has no stage layer yet"},
-                 {4, false, "GameScene: stage 4 has no stage layer yet"},
-                 {10, false, "GameScene: stage 10 has no stage layer yet"},
-                 {0, false, "GameScene: there is no stage 0"},
-                 {11, false, "GameScene: there is no stage 11"}};
+    } cases[] = {{1, "Stage1Layer", nullptr},
+                 {2, nullptr, "GameScene: stage 2 has no stage layer yet"},
+                 {3, "Stage8Layer", nullptr},
+                 {4, nullptr, "GameScene: stage 4 has no stage layer yet"},
+                 {10, nullptr, "GameScene: stage 10 has no stage layer yet"},
+                 {0, nullptr, "GameScene: there is no stage 0"},
+                 {11, nullptr, "GameScene: there is no stage 11"}};
     for (const auto& c : cases) {
         GameScene* scene = GameScene::create(kGameModeNormal, c.stage, false);
         ASSERT_NE(scene, nullptr) << c.stage;
-        EXPECT_EQ(scene->getStage() != nullptr, c.hasLayer) << c.stage;
+        if (c.layer) {
+            ASSERT_NE(scene->getStage(), nullptr) << c.stage;
+            EXPECT_EQ(engine::nodeClassName(*scene->getStage()), c.layer) << c.stage;
+        } else {
+            EXPECT_EQ(scene->getStage(), nullptr) << c.stage;
+        }
         EXPECT_EQ(scene->getStageId(), c.stage);
         EXPECT_EQ(dynamic_cast<BackLayer*>(scene->getChildByTag(1))->getInvertGround(), c.stage == 4);
         if (c.line) {
