@@ -14,6 +14,7 @@
 #include "Game/Layers/FrontLayer.h"
 #include "Game/Layers/SkinTable.h"
 #include "Game/Layers/Stage1Layer.h"
+#include "Game/Layers/Stage2Layer.h"
 #include "Game/Layers/Stage8Layer.h"
 #include "Game/Layers/StageLayer.h"
 #include "Menu/TitleScene.h"
@@ -126,6 +127,9 @@ void GameScene::setLayers() {
             break;
         case 3:
             stage = Stage8Layer::create();
+            break;
+        case 9:
+            stage = Stage2Layer::create();
             break;
         default:
             if (stageId >= 2 && stageId <= 10)
