@@ -16,6 +16,7 @@
 #include "Game/Layers/Stage1Layer.h"
 #include "Game/Layers/Stage2Layer.h"
 #include "Game/Layers/Stage8Layer.h"
+#include "Game/Layers/Stage9Layer.h"
 #include "Game/Layers/StageLayer.h"
 #include "Menu/TitleScene.h"
 #include "Native/AdInterstitialUtil.h"
@@ -127,6 +128,9 @@ void GameScene::setLayers() {
             break;
         case 3:
             stage = Stage8Layer::create();
+            break;
+        case 5:
+            stage = Stage9Layer::create();
             break;
         case 9:
             stage = Stage2Layer::create();
