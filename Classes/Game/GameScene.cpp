@@ -15,6 +15,7 @@
 #include "Game/Layers/SkinTable.h"
 #include "Game/Layers/Stage1Layer.h"
 #include "Game/Layers/Stage2Layer.h"
+#include "Game/Layers/Stage5Layer.h"
 #include "Game/Layers/Stage8Layer.h"
 #include "Game/Layers/Stage9Layer.h"
 #include "Game/Layers/StageLayer.h"
@@ -131,6 +132,9 @@ void GameScene::setLayers() {
             break;
         case 5:
             stage = Stage9Layer::create();
+            break;
+        case 7:
+            stage = Stage5Layer::create();
             break;
         case 9:
             stage = Stage2Layer::create();

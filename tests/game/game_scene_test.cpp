@@ -160,6 +160,7 @@ TEST_F(GameSceneTest, TheStageTableBuildsEachStagesLayer) {
                  {3, "Stage8Layer", nullptr},
                  {4, nullptr, "GameScene: stage 4 has no stage layer yet"},
                  {5, "Stage9Layer", nullptr},
+                 {7, "Stage5Layer", nullptr},
                  {9, "Stage2Layer", nullptr},
                  {10, nullptr, "GameScene: stage 10 has no stage layer yet"},
                  {0, nullptr, "GameScene: there is no stage 0"},
