@@ -1,15 +1,9 @@
 #include "VideoAd/VideoAdUtil.h"
 
-VideoAdUtil* VideoAdUtil::_sharedVideoAdUtil = nullptr;
+// getInstance() lives beside the platform object (VideoAdUtil_Android.cpp): whatever asks for the shared
+// object then links that object in, and with it the host's native report entry points.
 
-VideoAdUtil* VideoAdUtil::getInstance() {
-    if (!_sharedVideoAdUtil) {
-        // Lives until the process ends, like a platform's static object.
-        static VideoAdUtil fallback;
-        _sharedVideoAdUtil = &fallback;
-    }
-    return _sharedVideoAdUtil;
-}
+VideoAdUtil* VideoAdUtil::_sharedVideoAdUtil = nullptr;
 
 void VideoAdUtil::share() {
     _sharedVideoAdUtil = this;

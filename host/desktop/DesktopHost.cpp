@@ -93,6 +93,10 @@ void DesktopHost::logReport(std::string_view report) {
     write("<- " + std::string(report));
 }
 
+void DesktopHost::logCall(std::string_view call) {
+    write(std::string(call));
+}
+
 std::string DesktopHost::quote(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);

@@ -21,6 +21,8 @@ public:
     void setCanAdRectSplashShow(bool answer);
     // A report the host sends back to the game, written as "<- " and the call.
     void logReport(std::string_view call);
+    // A call the game made that a part of the host outside this class answers, written as it is.
+    void logCall(std::string_view call);
 
     // Text in double quotes with C escapes (\" \\ \n \t, \xNN for other control bytes and for bytes that
     // are not UTF-8); well-formed UTF-8 is kept as it is.
