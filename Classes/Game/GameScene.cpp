@@ -13,8 +13,10 @@
 #include "Game/Layers/EndingLayer.h"
 #include "Game/Layers/FrontLayer.h"
 #include "Game/Layers/SkinTable.h"
+#include "Game/Layers/Stage10Layer.h"
 #include "Game/Layers/Stage1Layer.h"
 #include "Game/Layers/Stage2Layer.h"
+#include "Game/Layers/Stage3Layer.h"
 #include "Game/Layers/Stage5Layer.h"
 #include "Game/Layers/Stage8Layer.h"
 #include "Game/Layers/Stage9Layer.h"
@@ -127,6 +129,9 @@ void GameScene::setLayers() {
         case 1:
             stage = Stage1Layer::create();
             break;
+        case 2:
+            stage = Stage10Layer::create();
+            break;
         case 3:
             stage = Stage8Layer::create();
             break;
@@ -138,6 +143,9 @@ void GameScene::setLayers() {
             break;
         case 9:
             stage = Stage2Layer::create();
+            break;
+        case 10:
+            stage = Stage3Layer::create();
             break;
         default:
             if (stageId >= 2 && stageId <= 10)

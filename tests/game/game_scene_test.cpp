@@ -156,13 +156,13 @@ TEST_F(GameSceneTest, TheStageTableBuildsEachStagesLayer) {
         const char* layer;  // null: no layer
         const char* line;
     } cases[] = {{1, "Stage1Layer", nullptr},
-                 {2, nullptr, "GameScene: stage 2 has no stage layer yet"},
+                 {2, "Stage10Layer", nullptr},
                  {3, "Stage8Layer", nullptr},
                  {4, nullptr, "GameScene: stage 4 has no stage layer yet"},
                  {5, "Stage9Layer", nullptr},
                  {7, "Stage5Layer", nullptr},
                  {9, "Stage2Layer", nullptr},
-                 {10, nullptr, "GameScene: stage 10 has no stage layer yet"},
+                 {10, "Stage3Layer", nullptr},
                  {0, nullptr, "GameScene: there is no stage 0"},
                  {11, nullptr, "GameScene: there is no stage 11"}};
     for (const auto& c : cases) {
