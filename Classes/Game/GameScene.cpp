@@ -17,6 +17,7 @@
 #include "Game/Layers/Stage1Layer.h"
 #include "Game/Layers/Stage2Layer.h"
 #include "Game/Layers/Stage3Layer.h"
+#include "Game/Layers/Stage4Layer.h"
 #include "Game/Layers/Stage5Layer.h"
 #include "Game/Layers/Stage8Layer.h"
 #include "Game/Layers/Stage9Layer.h"
@@ -134,6 +135,9 @@ void GameScene::setLayers() {
             break;
         case 3:
             stage = Stage8Layer::create();
+            break;
+        case 4:
+            stage = Stage4Layer::create();
             break;
         case 5:
             stage = Stage9Layer::create();

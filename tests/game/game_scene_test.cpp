@@ -158,7 +158,7 @@ TEST_F(GameSceneTest, TheStageTableBuildsEachStagesLayer) {
     } cases[] = {{1, "Stage1Layer", nullptr},
                  {2, "Stage10Layer", nullptr},
                  {3, "Stage8Layer", nullptr},
-                 {4, nullptr, "GameScene: stage 4 has no stage layer yet"},
+                 {4, "Stage4Layer", nullptr},
                  {5, "Stage9Layer", nullptr},
                  {7, "Stage5Layer", nullptr},
                  {9, "Stage2Layer", nullptr},
