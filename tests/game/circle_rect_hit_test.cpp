@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/Node.h"
+#include "engine/Ref.h"
 
 namespace {
 
@@ -61,7 +62,13 @@ TEST(CircleRectHit, CasesAroundTheRectangle) {
         EXPECT_EQ(circleTouchesRotatedRect(c.centre, c.radius, c.rect), c.hits) << c.what;
 }
 
-TEST(CircleRectHit, ReadsTheRectangleANodeDraws) {
+// Nodes made by create() belong to the autorelease pool until the frame ends; these tests have no frames.
+class CircleRectHitNode : public ::testing::Test {
+protected:
+    void TearDown() override { engine::AutoreleasePool::getInstance().drain(); }
+};
+
+TEST_F(CircleRectHitNode, ReadsTheRectangleANodeDraws) {
     engine::Node* node = engine::Node::create();
     ASSERT_NE(node, nullptr);
     node->setContentSize(engine::Size(16.f, 8.f));
@@ -79,7 +86,7 @@ TEST(CircleRectHit, ReadsTheRectangleANodeDraws) {
 
 // The turn undone by the test must be the engine's own: over a grid of centres, the answer agrees with the
 // distance to the node's rectangle mapped through the node's transform.
-TEST(CircleRectHit, AgreesWithTheEnginesTransformAtEveryAngle) {
+TEST_F(CircleRectHitNode, AgreesWithTheEnginesTransformAtEveryAngle) {
     engine::Node* node = engine::Node::create();
     ASSERT_NE(node, nullptr);
     node->setContentSize(engine::Size(24.f, 10.f));
