@@ -1,0 +1,512 @@
+#include "Game/Layers/Stage6Layer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <new>
+#include <set>
+#include <vector>
+
+#include "App/CommonFunction.h"
+#include "App/PrivateUserDefault.h"
+#include "Game/GameScene.h"
+#include "Game/Layers/EnemyStage6.h"
+#include "Game/Layers/SkinTable.h"
+#include "engine/Director.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+constexpr float W = 320.f;
+constexpr float H = 480.f;
+constexpr int kStageId = 8;
+constexpr const char* kDartFrame = "main_enemy_stage_6.png";
+
+// Stage 8 with its head, counters and darts open to the test.
+class TestStage6 : public Stage6Layer {
+public:
+    static TestStage6* make() {
+        return engine::createAutoreleased(new (std::nothrow) TestStage6(),
+                                          [](TestStage6* s) { return s->init(); });
+    }
+    using Stage6Layer::enemies;
+    using Stage6Layer::enemySize;
+    using Stage6Layer::frameCount;
+    using Stage6Layer::goalColor;
+    using Stage6Layer::isGameEnd;
+    using Stage6Layer::isUndead;
+    using Stage6Layer::mainColor;
+    using Stage6Layer::player;
+    using Stage6Layer::velocityY;
+    using Stage6Layer::waveInterval;
+};
+
+struct ExpectedDart {
+    float x;
+    float y;
+};
+
+class Stage6LayerTest : public testing_support::GameFixture {
+protected:
+    // A game scene of stage 8 running the test stage in place of its own, with the help card gone.
+    TestStage6* start() {
+        PrivateUserDefault::setIsChallengeMode(false);
+        engine::Scene* scene = GameScene::createScene(kGameModeNormal, kStageId, false);
+        game_ = dynamic_cast<GameScene*>(scene->getChildByTag(2));
+        game_->removeChildByTag(GameScene::kTagStage);
+        game_->removeChildByTag(GameScene::kTagHelp);
+        TestStage6* stage = TestStage6::make();
+        game_->addChild(stage, GameScene::kTagStage, GameScene::kTagStage);
+        runScene(scene);
+        return stage;
+    }
+    void scoreUpTo(int score) {
+        while (game_->getScore() < score)
+            game_->addScore();
+    }
+    static engine::Size dartSize() {
+        engine::Sprite* dart = engine::Sprite::createWithSpriteFrameName(kDartFrame);
+        return dart ? dart->getBoundingBox().size : engine::Size();
+    }
+    // A dart of the test's own placed on the stage: launched already unless told, so it stays put.
+    static EnemyStage6* addDart(TestStage6* stage, engine::Point at, bool isRun = true) {
+        EnemyStage6* dart = EnemyStage6::createType(isRun);
+        if (!dart)
+            return nullptr;
+        dart->setAnchorPoint(engine::Vec2(0.5f, 0.35f));
+        dart->setPosition(at);
+        stage->addChild(dart, 101, 101);
+        stage->enemies.push_back(dart);
+        stage->enemySize = dart->getBoundingBox().size.width;
+        return dart;
+    }
+    // The layer x of a point `screenX` from the screen's left edge.
+    static float layerX(const TestStage6* stage, float screenX) { return screenX - stage->getPositionX(); }
+
+    // A column drawn by hand from the seeded source: the top, then per dart its sideways steps and the drop
+    // to the next one.
+    static std::vector<ExpectedDart> drawColumn(uint64_t seed, float headX) {
+        engine::setRandomSeed(seed);
+        const engine::Size size = dartSize();
+        std::vector<ExpectedDart> column;
+        float y = H - size.width * CommonFunction::getRandInt(1, 2) * 0.5f;
+        for (int i = 0; i < 7; ++i) {
+            const float shift = CommonFunction::getRandInt(0, 4) * size.width;
+            column.push_back({headX + 1.25f * W + (i % 2 == 0 ? -shift : shift), y});
+            y -= CommonFunction::getRandInt(2, 4) * size.height;
+        }
+        return column;
+    }
+    // Keeps the head level in the middle of the screen for the next frame.
+    static void hover(TestStage6* stage) {
+        stage->player->setPositionY(H / 2);
+        stage->velocityY = 0.f;
+    }
+
+    GameScene* game_ = nullptr;
+};
+
+TEST_F(Stage6LayerTest, StartsWithoutDartsAndSetsUpTheFirstColumnAfter101Frames) {
+    TestStage6* stage = start();
+    EXPECT_TRUE(stage->enemies.empty());
+    EXPECT_EQ(stage->getFrameCount(), 0);
+    EXPECT_EQ(stage->getWaveInterval(), 100);
+    EXPECT_FLOAT_EQ(stage->getScoreDistance(), 0.f);
+    EXPECT_FLOAT_EQ(stage->getEnemySize(), 0.f);
+
+    for (int frame = 1; frame <= 100; ++frame) {
+        stage->updateEnemy();
+        ASSERT_TRUE(stage->enemies.empty()) << frame;
+        EXPECT_EQ(stage->getFrameCount(), frame);
+    }
+    stage->updateEnemy();
+    EXPECT_EQ(stage->getFrameCount(), 0);
+    ASSERT_EQ(stage->enemies.size(), 7u);
+    EXPECT_FLOAT_EQ(stage->getEnemySize(), dartSize().width);
+    EXPECT_GT(stage->getEnemySize(), 0.f);
+    for (const EnemyStage6* dart : stage->enemies) {
+        EXPECT_EQ(dart->getTag(), 101);
+        EXPECT_EQ(dart->getLocalZOrder(), 101);
+        EXPECT_EQ(dart->getParent(), stage);
+        EXPECT_EQ(dart->getColor(), SkinTable::skin(0).mainColor);
+        EXPECT_FLOAT_EQ(dart->getAnchorPoint().x, 0.5f);
+        EXPECT_FLOAT_EQ(dart->getAnchorPoint().y, 0.35f);
+        // Set up beyond the right edge: idle and unturned.
+        EXPECT_GE(dart->getPositionX() + stage->getPositionX(), W);
+        EXPECT_FALSE(dart->getIsRun());
+        EXPECT_FLOAT_EQ(dart->getRotation(), 0.f);
+        EXPECT_EQ(dart->getNumberOfRunningActions(), 0u);
+    }
+    EXPECT_FALSE(stage->isGameEnd);
+}
+
+TEST_F(Stage6LayerTest, TheNextGapIsDrawnByTheScore) {
+    const struct {
+        int score;
+        std::set<int> gaps;
+    } cases[] = {{0, {90, 100, 110}},      {7, {90, 100, 110}}, {8, {80, 90, 100, 110}},
+                 {20, {80, 90, 100, 110}}, {21, {80, 90, 100}}, {29, {80, 90, 100}}};
+    for (const auto& c : cases) {
+        TestStage6* stage = start();
+        scoreUpTo(c.score);
+        std::set<int> seen;
+        for (uint64_t seed = 1; seed <= 60; ++seed) {
+            engine::setRandomSeed(seed);
+            const int lo = c.score < 8 ? 9 : 8;
+            const int hi = c.score < 21 ? 11 : 10;
+            const int expected = 10 * CommonFunction::getRandInt(lo, hi);
+
+            engine::setRandomSeed(seed);
+            stage->frameCount = stage->waveInterval;
+            stage->updateEnemy();
+            EXPECT_EQ(stage->getFrameCount(), 0);
+            EXPECT_EQ(stage->getWaveInterval(), expected) << c.score << " seed " << seed;
+            seen.insert(stage->getWaveInterval());
+            // The counter must pass the gap: one frame short makes no column.
+            stage->frameCount = stage->waveInterval - 1;
+            const size_t count = stage->enemies.size();
+            stage->updateEnemy();
+            EXPECT_EQ(stage->enemies.size(), count);
+        }
+        EXPECT_EQ(seen, c.gaps) << c.score;
+        engine::Director::getInstance()->reset();
+    }
+}
+
+TEST_F(Stage6LayerTest, AColumnIsSevenStaggeredDartsFromNearTheTopDown) {
+    TestStage6* stage = start();
+    const engine::Size size = dartSize();
+    std::set<float> tops;
+    std::set<float> shifts;
+    for (uint64_t seed = 1; seed <= 80; ++seed) {
+        const float headX = stage->player->getPositionX();
+        const std::vector<ExpectedDart> expected = drawColumn(seed, headX);
+        const size_t first = stage->enemies.size();
+        engine::setRandomSeed(seed);
+        stage->createEnemy();
+        ASSERT_EQ(stage->enemies.size(), first + 7) << seed;
+        for (size_t i = 0; i < 7; ++i) {
+            const EnemyStage6* dart = stage->enemies[first + i];
+            EXPECT_FLOAT_EQ(dart->getPositionX(), expected[i].x) << seed << " dart " << i;
+            EXPECT_FLOAT_EQ(dart->getPositionY(), expected[i].y) << seed << " dart " << i;
+            shifts.insert((dart->getPositionX() - headX - 1.25f * W) / size.width);
+        }
+        const float top = stage->enemies[first]->getPositionY();
+        tops.insert(top);
+        // Each next dart two to four dart heights lower.
+        for (size_t i = first + 1; i < first + 7; ++i) {
+            const float drop =
+                (stage->enemies[i - 1]->getPositionY() - stage->enemies[i]->getPositionY()) / size.height;
+            EXPECT_NEAR(drop, std::round(drop), 1e-3f);
+            EXPECT_GE(std::round(drop), 2.f);
+            EXPECT_LE(std::round(drop), 4.f);
+        }
+    }
+    EXPECT_EQ(tops, (std::set<float>{H - size.width * 0.5f, H - size.width}));
+    // Even darts shift left, odd ones right, by up to four widths.
+    EXPECT_EQ(shifts, (std::set<float>{-4.f, -3.f, -2.f, -1.f, 0.f, 1.f, 2.f, 3.f, 4.f}));
+}
+
+TEST_F(Stage6LayerTest, ADartTurnsToFaceTheHead) {
+    const struct {
+        float dx;
+        float dy;
+        float rotation;
+    } cases[] = {{0.f, 50.f, -180.f},  {0.f, -50.f, 0.f},    {50.f, 0.f, -90.f},    {-50.f, 0.f, 90.f},
+                 {50.f, 50.f, -135.f}, {50.f, -50.f, -45.f}, {-50.f, 50.f, -225.f}, {-50.f, -50.f, 45.f}};
+    for (const auto& c : cases) {
+        const float rotation = Stage6Layer::aimRotation(100.f + c.dx, 200.f + c.dy, 100.f, 200.f);
+        EXPECT_NEAR(rotation, c.rotation, 1e-3f) << c.dx << " " << c.dy;
+    }
+}
+
+TEST_F(Stage6LayerTest, OnlyDartsInTheRightPartOfTheScreenTurnAndOnlyDartsInViewLaunch) {
+    const struct {
+        float screenX;
+        bool turns;
+        bool launches;
+    } cases[] = {{0.5f * W, false, true}, {0.65f * W, false, true}, {0.66f * W, true, true},
+                 {0.99f * W, true, true}, {W, false, false},        {1.5f * W, false, false}};
+    for (const auto& c : cases) {
+        TestStage6* stage = start();
+        const engine::Point head = stage->player->getPosition();
+        EnemyStage6* dart = addDart(stage, {layerX(stage, c.screenX), head.y + 100.f}, false);
+        ASSERT_NE(dart, nullptr);
+        stage->updateEnemy();
+        EXPECT_EQ(dart->getRotation() != 0.f, c.turns) << c.screenX;
+        if (c.turns) {
+            EXPECT_FLOAT_EQ(
+                dart->getRotation(),
+                Stage6Layer::aimRotation(dart->getPositionX(), dart->getPositionY(), head.x, head.y));
+            EXPECT_LT(dart->getRotation(), -90.f);
+            EXPECT_GT(dart->getRotation(), -180.f);
+        }
+        EXPECT_EQ(dart->getIsRun(), c.launches) << c.screenX;
+        EXPECT_EQ(dart->getNumberOfRunningActions(), c.launches ? 1u : 0u) << c.screenX;
+        EXPECT_FALSE(stage->isGameEnd);
+        engine::Director::getInstance()->reset();
+    }
+}
+
+TEST_F(Stage6LayerTest, ALaunchedDartFliesOnceToWhereTheHeadWasAndStaysThere) {
+    std::set<int> flights;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        TestStage6* stage = start();
+        const engine::Point head = stage->player->getPosition();
+        EnemyStage6* dart = addDart(stage, {layerX(stage, 0.8f * W), head.y + 150.f}, false);
+        ASSERT_NE(dart, nullptr);
+        engine::setRandomSeed(seed);
+        const int frames = 30 * CommonFunction::getRandInt(4, 6);  // 0.5 s steps at 60 frames a second
+        flights.insert(frames);
+        engine::setRandomSeed(seed);
+        stage->updateEnemy();
+        ASSERT_TRUE(dart->getIsRun());
+
+        // The head moves on; the dart keeps its target.
+        stage->player->setPosition(head.x, head.y - 150.f);
+        step(frames - 2);
+        EXPECT_GT(dart->getPosition().distance(head), 0.5f) << seed;
+        step(3);
+        EXPECT_NEAR(dart->getPositionX(), head.x, 1e-3f) << seed;
+        EXPECT_NEAR(dart->getPositionY(), head.y, 1e-3f) << seed;
+        EXPECT_EQ(dart->getNumberOfRunningActions(), 0u);
+
+        // Back in the aiming zone it turns again but is not launched again.
+        dart->setPosition(layerX(stage, 0.8f * W), head.y + 150.f);
+        stage->updateEnemy();
+        EXPECT_EQ(dart->getNumberOfRunningActions(), 0u);
+        step(10);
+        EXPECT_FLOAT_EQ(dart->getPositionY(), head.y + 150.f);
+        engine::Director::getInstance()->reset();
+    }
+    EXPECT_EQ(flights, (std::set<int>{120, 150, 180}));
+}
+
+TEST_F(Stage6LayerTest, ADartHitsOnlyWhenTheCentresAreCloserThanFourTenthsOfItsWidth) {
+    const struct {
+        float dx;  // of the hit distance
+        float dy;
+        bool hit;
+    } cases[] = {{0.f, 0.f, true},    {0.f, 0.999f, true}, {0.7f, -0.7f, true},
+                 {0.999f, 0.f, true}, {0.f, 1.f, false},   {-1.001f, 0.f, false},
+                 {0.f, 1.05f, false}, {1.2f, 0.f, false},  {0.8f, 0.8f, false}};
+    for (const auto& c : cases) {
+        TestStage6* stage = start();
+        const engine::Point head = stage->player->getPosition();
+        const float reach = 0.4f * dartSize().width;
+        EnemyStage6* dart = addDart(stage, {head.x + c.dx * reach, head.y + c.dy * reach});
+        ASSERT_NE(dart, nullptr);
+        if (!c.hit) {
+            // The pictures touch all the same.
+            EXPECT_TRUE(dart->getBoundingBox().intersectsRect(stage->player->getBoundingBox()));
+        }
+        stage->updateEnemy();
+        EXPECT_EQ(stage->isGameEnd, c.hit) << c.dx << " " << c.dy;
+        EXPECT_EQ(game_->getIsGameOver(), c.hit);
+        engine::Director::getInstance()->reset();
+    }
+}
+
+TEST_F(Stage6LayerTest, HitsAreIgnoredWhileUndead) {
+    TestStage6* stage = start();
+    EnemyStage6* flying = addDart(stage, {layerX(stage, 0.9f * W), H / 2}, false);
+    ASSERT_NE(addDart(stage, stage->player->getPosition()), nullptr);
+    stage->startPlayerUndead();
+    stage->updateEnemy();
+    EXPECT_FALSE(stage->isGameEnd);
+    EXPECT_FALSE(game_->getIsGameOver());
+    // The refused end stops nothing.
+    EXPECT_EQ(flying->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(Stage6LayerTest, TheFirstDartGoesOnlyWellBehindTheHeadAndOnePerFrame) {
+    const float limit = 0.425f * W + 5.f;
+    const struct {
+        float behind;  // head x minus the first dart's right edge
+        size_t left;
+    } cases[] = {{limit - 1.f, 3}, {limit, 3}, {limit + 0.5f, 2}, {limit + 1000.f, 2}};
+    for (const auto& c : cases) {
+        TestStage6* stage = start();
+        std::vector<EnemyStage6*> darts;
+        for (int i = 0; i < 3; ++i) {
+            EnemyStage6* dart = addDart(stage, {1000.f, 400.f});
+            ASSERT_NE(dart, nullptr);
+            darts.push_back(dart);
+        }
+        // All three are far behind when the first is, yet only the first may go this frame.
+        stage->player->setPosition(darts[0]->getBoundingBox().getMaxX() + c.behind, 100.f);
+        stage->updateEnemy();
+        EXPECT_EQ(stage->enemies.size(), c.left) << c.behind;
+        EXPECT_EQ(darts[0]->getParent() == stage, c.left == 3) << c.behind;
+        EXPECT_EQ(stage->enemies.back(), darts[2]);
+        engine::Director::getInstance()->reset();
+    }
+}
+
+TEST_F(Stage6LayerTest, ColumnsTwoShortOfTheGoalAreGoalColouredAndNoneComeOneShort) {
+    const struct {
+        int offset;  // below the goal
+        bool made;
+        bool goalColoured;
+    } cases[] = {{5, true, false}, {3, true, false}, {2, true, true}, {1, false, false}, {0, false, false}};
+    for (const auto& c : cases) {
+        TestStage6* stage = start();
+        scoreUpTo(game_->getGoal() - c.offset);
+        for (int column = 0; column < 3; ++column)
+            stage->createEnemy();
+        EXPECT_EQ(stage->enemies.size(), c.made ? 21u : 0u) << c.offset;
+        for (const EnemyStage6* dart : stage->enemies)
+            EXPECT_EQ(dart->getColor(), c.goalColoured ? stage->goalColor : stage->mainColor) << c.offset;
+        // Through the frame too: the gap is still drawn, the column only when allowed.
+        stage->frameCount = stage->waveInterval;
+        const size_t count = stage->enemies.size();
+        stage->updateEnemy();
+        EXPECT_EQ(stage->enemies.size(), count + (c.made ? 7u : 0u)) << c.offset;
+        EXPECT_EQ(stage->getFrameCount(), 0);
+        engine::Director::getInstance()->reset();
+    }
+}
+
+TEST_F(Stage6LayerTest, ANewSkinTintsEveryDartPlain) {
+    TestStage6* stage = start();
+    scoreUpTo(game_->getGoal() - 2);
+    stage->createEnemy();
+    ASSERT_EQ(stage->enemies.front()->getColor(), stage->goalColor);
+    stage->replaceSkin(4);
+    for (const EnemyStage6* dart : stage->enemies)
+        EXPECT_EQ(dart->getColor(), SkinTable::skin(4).mainColor);
+    EXPECT_EQ(stage->player->getColor(), SkinTable::skin(4).mainColor);
+}
+
+TEST_F(Stage6LayerTest, DistanceScoresTheFirstPointAfter240FramesThenEvery120) {
+    TestStage6* stage = start();
+    stage->showBestLine();
+    const engine::Node* mark = stage->getChildByTag(200);
+    ASSERT_NE(mark, nullptr);
+    std::vector<int> pointFrames;
+    for (int frame = 1; frame <= 480; ++frame) {
+        const int before = game_->getScore();
+        stage->updateEnemy();
+        if (game_->getScore() != before)
+            pointFrames.push_back(frame);
+        const float headX = stage->player->getPositionX();
+        const float missing = 0.75f * W - stage->getScoreDistance();
+        EXPECT_FLOAT_EQ(mark->getPositionX(), before < 1 ? headX + missing / 0.5f : headX + missing) << frame;
+    }
+    EXPECT_EQ(pointFrames, (std::vector<int>{240, 360, 480}));
+    EXPECT_FALSE(stage->isGameEnd);
+}
+
+TEST_F(Stage6LayerTest, DeathAndClearStopTheDartsWhereTheyAre) {
+    for (bool clear : {false, true}) {
+        TestStage6* stage = start();
+        stage->gameStart();
+        const engine::Point head = stage->player->getPosition();
+        EnemyStage6* dart = addDart(stage, {layerX(stage, 0.9f * W), H - 20.f}, false);
+        ASSERT_NE(dart, nullptr);
+        stage->updateEnemy();
+        ASSERT_EQ(dart->getNumberOfRunningActions(), 1u);
+        step(20);
+        const engine::Point stopped = dart->getPosition();
+        EXPECT_TRUE(clear ? stage->stageClear() : stage->gameEnd(false));
+        EXPECT_EQ(dart->getNumberOfRunningActions(), 0u) << clear;
+        step(200);
+        EXPECT_EQ(dart->getPosition(), stopped) << clear;
+        EXPECT_NE(dart->getPosition(), head);
+        // A second call is refused and changes nothing.
+        EXPECT_FALSE(clear ? stage->stageClear() : stage->gameEnd(false));
+        engine::Director::getInstance()->reset();
+    }
+}
+
+TEST_F(Stage6LayerTest, AfterAReviveAStoppedDartStaysPutAndStillHits) {
+    TestStage6* stage = start();
+    stage->gameStart();
+    EnemyStage6* dart = addDart(stage, {layerX(stage, 0.9f * W), H - 20.f}, false);
+    ASSERT_NE(dart, nullptr);
+    stage->updateEnemy();
+    step(20);
+    ASSERT_TRUE(stage->gameEnd(false));
+    const engine::Point stopped = dart->getPosition();
+
+    stage->gameRestart();
+    step(62);  // the revive takes a second
+    ASSERT_FALSE(stage->isGameEnd);
+    EXPECT_TRUE(stage->isUndead);
+    EXPECT_TRUE(dart->getIsRun());
+    EXPECT_EQ(dart->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(dart->getPosition(), stopped);
+
+    stage->endPlayerUndead();
+    stage->player->setPosition(stopped);
+    stage->updateEnemy();
+    EXPECT_TRUE(stage->isGameEnd);
+    EXPECT_TRUE(game_->getIsGameOver());
+}
+
+TEST_F(Stage6LayerTest, InPlayADartLaunchesAsItComesIntoViewAndFliesToWhereTheHeadWas) {
+    TestStage6* stage = start();
+    stage->gameStart();
+    EnemyStage6* first = nullptr;
+    engine::Point target;
+    int frame = 0;
+    for (; frame < 600 && !first; ++frame) {
+        hover(stage);
+        step(1);
+        for (EnemyStage6* dart : stage->enemies) {
+            const float screenX = dart->getPositionX() + stage->getPositionX();
+            if (!dart->getIsRun()) {
+                // No idle dart is left in view.
+                EXPECT_GE(screenX, W - 1e-3f) << frame;
+            } else if (!first) {
+                first = dart;
+                target = stage->player->getPosition();
+                EXPECT_LT(screenX, W);
+                EXPECT_GT(screenX, 0.65f * W);
+                EXPECT_NE(dart->getRotation(), 0.f);
+                EXPECT_EQ(dart->getNumberOfRunningActions(), 1u);
+            }
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_GT(frame, 101);
+    for (int flight = 0; flight < 181 && first->getNumberOfRunningActions() > 0 && !stage->isGameEnd;
+         ++flight) {
+        hover(stage);
+        step(1);
+    }
+    if (!stage->isGameEnd) {
+        EXPECT_NEAR(first->getPositionX(), target.x, 1e-2f);
+        EXPECT_NEAR(first->getPositionY(), target.y, 1e-2f);
+    }
+}
+
+TEST_F(Stage6LayerTest, ReachingTheGoalClearsOnceHalfASecondLater) {
+    TestStage6* stage = start();
+    stage->gameStart();
+    scoreUpTo(game_->getGoal());
+    hover(stage);
+    step(1);
+    step(28);
+    EXPECT_FALSE(game_->getIsSuccess());
+    step(4);
+    EXPECT_TRUE(game_->getIsSuccess());
+    EXPECT_TRUE(stage->isGameEnd);
+    EXPECT_EQ(PrivateUserDefault::getClearCount(kStageId), 1);
+    step(40);
+    EXPECT_EQ(PrivateUserDefault::getClearCount(kStageId), 1);
+}
+
+TEST_F(Stage6LayerTest, WithoutItsPictureAColumnIsNotMade) {
+    TestStage6* stage = start();
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrameByName(kDartFrame);
+    stage->createEnemy();
+    EXPECT_TRUE(stage->enemies.empty());
+    EXPECT_EQ(EnemyStage6::createType(false), nullptr);
+}
+
+}  // namespace
