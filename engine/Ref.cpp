@@ -7,11 +7,14 @@ namespace engine {
 
 Ref::~Ref() = default;
 
-void Ref::retain() { ++refCount_; }
+void Ref::retain() {
+    ++refCount_;
+}
 
 void Ref::release() {
     assert(refCount_ > 0);
-    if (--refCount_ == 0) delete this;
+    if (--refCount_ == 0)
+        delete this;
 }
 
 Ref* Ref::autorelease() {
@@ -24,16 +27,22 @@ AutoreleasePool& AutoreleasePool::getInstance() {
     return pool;
 }
 
-void AutoreleasePool::addObject(Ref* object) { objects_.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) {
+    objects_.push_back(object);
+}
 
 void AutoreleasePool::drain() {
-    // Releasing may autorelease more objects; those wait for the next drain.
-    std::vector<Ref*> batch;
-    batch.swap(objects_);
+    // A release that drains again (a destructor running a frame, say) leaves its objects for the next drain.
+    if (draining_ || objects_.empty())
+        return;
+    // Releasing may autorelease more objects; those wait for the next drain. The two vectors trade places
+    // and keep their capacity, so a warm frame loop allocates nothing here.
+    releasing_.swap(objects_);
     draining_ = true;
-    for (Ref* object : batch) object->release();
+    for (Ref* object : releasing_)
+        object->release();
     draining_ = false;
-    if (objects_.capacity() < batch.capacity()) objects_.reserve(batch.capacity());
+    releasing_.clear();
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

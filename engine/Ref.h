@@ -36,6 +36,7 @@ public:
 
 private:
     std::vector<Ref*> objects_;
+    std::vector<Ref*> releasing_;  // the batch being released, kept for its capacity
     bool draining_ = false;
 };
 

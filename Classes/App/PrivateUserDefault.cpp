@@ -10,10 +10,69 @@ engine::UserDefault& store() {
     return *engine::UserDefault::getInstance();
 }
 
+// The full keys of the records without a stage number, built once; their values are still read from the
+// store on every call.
+const std::string& keyInitialLaunch() {
+    static const std::string key = PrivateUserDefault::getKeyName("InitialLaunch");
+    return key;
+}
+
+const std::string& keyIsChallengeMode() {
+    static const std::string key = PrivateUserDefault::getKeyName("IsChallengeMode");
+    return key;
+}
+
+const std::string& keyIsReviewDone() {
+    static const std::string key = PrivateUserDefault::getKeyName("IsReviewDone");
+    return key;
+}
+
+const std::string& keyIsTutorialDone() {
+    static const std::string key = PrivateUserDefault::getKeyName("IsTutorialDone");
+    return key;
+}
+
+const std::string& keyLaunchCount() {
+    static const std::string key = PrivateUserDefault::getKeyName("LaunchCount");
+    return key;
+}
+
+const std::string& keySound() {
+    static const std::string key = PrivateUserDefault::getKeyName("Sound");
+    return key;
+}
+
+const std::string& keyTotalClearCount() {
+    static const std::string key = PrivateUserDefault::getKeyName("TotalClearCount");
+    return key;
+}
+
+const std::string& keyTotalPlayCount() {
+    static const std::string key = PrivateUserDefault::getKeyName("TotalPlayCount");
+    return key;
+}
+
+const std::string& keyTotalScore() {
+    static const std::string key = PrivateUserDefault::getKeyName("TotalScore");
+    return key;
+}
+
+const std::string& keyUnlockedStage() {
+    static const std::string key = PrivateUserDefault::getKeyName("UnlockedStage");
+    return key;
+}
+
+const std::string& keypersonaIdentifier() {
+    static const std::string key = PrivateUserDefault::getKeyName("personaIdentifier");
+    return key;
+}
+
 }  // namespace
 
 std::string PrivateUserDefault::getKeyName(const std::string& name) {
-    return std::string(kPrefix) + "_" + name;
+    std::string key;
+    key.reserve(std::char_traits<char>::length(kPrefix) + 1 + name.size());
+    return key.append(kPrefix).append("_").append(name);
 }
 
 std::string PrivateUserDefault::getKeyName(const std::string& format, int n) {
@@ -29,67 +88,67 @@ std::string PrivateUserDefault::getKeyName(const std::string& format, int n) {
 }
 
 std::string PrivateUserDefault::getValue(const std::string& key, const std::string& defaultValue) {
-    return store().getStringForKey(key.c_str(), defaultValue);
+    return store().getStringForKey(key, defaultValue);
 }
 std::string PrivateUserDefault::getValue(const std::string& key, const char* defaultValue) {
     return getValue(key, std::string(defaultValue ? defaultValue : ""));
 }
 bool PrivateUserDefault::getValue(const std::string& key, bool defaultValue) {
-    return store().getBoolForKey(key.c_str(), defaultValue);
+    return store().getBoolForKey(key, defaultValue);
 }
 int PrivateUserDefault::getValue(const std::string& key, int defaultValue) {
-    return store().getIntegerForKey(key.c_str(), defaultValue);
+    return store().getIntegerForKey(key, defaultValue);
 }
 float PrivateUserDefault::getValue(const std::string& key, float defaultValue) {
-    return store().getFloatForKey(key.c_str(), defaultValue);
+    return store().getFloatForKey(key, defaultValue);
 }
 
 void PrivateUserDefault::setValue(const std::string& key, const std::string& value) {
-    store().setStringForKey(key.c_str(), value);
+    store().setStringForKey(key, value);
     store().flush();
 }
 void PrivateUserDefault::setValue(const std::string& key, const char* value) {
     setValue(key, std::string(value ? value : ""));
 }
 void PrivateUserDefault::setValue(const std::string& key, bool value) {
-    store().setBoolForKey(key.c_str(), value);
+    store().setBoolForKey(key, value);
     store().flush();
 }
 void PrivateUserDefault::setValue(const std::string& key, int value) {
-    store().setIntegerForKey(key.c_str(), value);
+    store().setIntegerForKey(key, value);
     store().flush();
 }
 void PrivateUserDefault::setValue(const std::string& key, float value) {
-    store().setFloatForKey(key.c_str(), value);
+    store().setFloatForKey(key, value);
     store().flush();
 }
 
 std::string PrivateUserDefault::getUUID() {
-    return getValue(getKeyName("personaIdentifier"), std::string());
+    return getValue(keypersonaIdentifier(), std::string());
 }
 void PrivateUserDefault::setUUID(const std::string& uuid) {
-    setValue(getKeyName("personaIdentifier"), uuid);
+    setValue(keypersonaIdentifier(), uuid);
 }
 
 bool PrivateUserDefault::getInitialLaunch() {
-    return getValue(getKeyName("InitialLaunch"), false);
+    return getValue(keyInitialLaunch(), false);
 }
 void PrivateUserDefault::setInitialLaunch(bool value) {
-    setValue(getKeyName("InitialLaunch"), value);
+    setValue(keyInitialLaunch(), value);
 }
 
 int PrivateUserDefault::getLaunchCount() {
-    return getValue(getKeyName("LaunchCount"), 0);
+    return getValue(keyLaunchCount(), 0);
 }
 void PrivateUserDefault::setLaunchCount(int count) {
-    setValue(getKeyName("LaunchCount"), count);
+    setValue(keyLaunchCount(), count);
 }
 
 bool PrivateUserDefault::getSound() {
-    return getValue(getKeyName("Sound"), true);
+    return getValue(keySound(), true);
 }
 void PrivateUserDefault::setSound(bool on) {
-    setValue(getKeyName("Sound"), on);
+    setValue(keySound(), on);
 }
 
 int PrivateUserDefault::getBestScore(int stage) {
@@ -100,24 +159,24 @@ void PrivateUserDefault::setBestScore(int stage, int score) {
 }
 
 int PrivateUserDefault::getTotalScore() {
-    return getValue(getKeyName("TotalScore"), 0);
+    return getValue(keyTotalScore(), 0);
 }
 void PrivateUserDefault::setTotalScore(int score) {
-    setValue(getKeyName("TotalScore"), score);
+    setValue(keyTotalScore(), score);
 }
 
 int PrivateUserDefault::getUnlockedStage() {
-    return getValue(getKeyName("UnlockedStage"), 1);
+    return getValue(keyUnlockedStage(), 1);
 }
 void PrivateUserDefault::setUnlockedStage(int stage) {
-    setValue(getKeyName("UnlockedStage"), stage);
+    setValue(keyUnlockedStage(), stage);
 }
 
 bool PrivateUserDefault::getIsChallengeMode() {
-    return getValue(getKeyName("IsChallengeMode"), true);
+    return getValue(keyIsChallengeMode(), true);
 }
 void PrivateUserDefault::setIsChallengeMode(bool value) {
-    setValue(getKeyName("IsChallengeMode"), value);
+    setValue(keyIsChallengeMode(), value);
 }
 
 int PrivateUserDefault::getPlayCount(int stage) {
@@ -128,10 +187,10 @@ void PrivateUserDefault::setPlayCount(int stage, int count) {
 }
 
 int PrivateUserDefault::getTotalPlayCount() {
-    return getValue(getKeyName("TotalPlayCount"), 0);
+    return getValue(keyTotalPlayCount(), 0);
 }
 void PrivateUserDefault::setTotalPlayCount(int count) {
-    setValue(getKeyName("TotalPlayCount"), count);
+    setValue(keyTotalPlayCount(), count);
 }
 
 int PrivateUserDefault::getClearCount(int stage) {
@@ -142,22 +201,22 @@ void PrivateUserDefault::setClearCount(int stage, int count) {
 }
 
 int PrivateUserDefault::getTotalClearCount() {
-    return getValue(getKeyName("TotalClearCount"), 0);
+    return getValue(keyTotalClearCount(), 0);
 }
 void PrivateUserDefault::setTotalClearCount(int count) {
-    setValue(getKeyName("TotalClearCount"), count);
+    setValue(keyTotalClearCount(), count);
 }
 
 bool PrivateUserDefault::getIsReviewDone() {
-    return getValue(getKeyName("IsReviewDone"), false);
+    return getValue(keyIsReviewDone(), false);
 }
 void PrivateUserDefault::setIsReviewDone(bool value) {
-    setValue(getKeyName("IsReviewDone"), value);
+    setValue(keyIsReviewDone(), value);
 }
 
 bool PrivateUserDefault::getIsTutorialDone() {
-    return getValue(getKeyName("IsTutorialDone"), false);
+    return getValue(keyIsTutorialDone(), false);
 }
 void PrivateUserDefault::setIsTutorialDone(bool value) {
-    setValue(getKeyName("IsTutorialDone"), value);
+    setValue(keyIsTutorialDone(), value);
 }
