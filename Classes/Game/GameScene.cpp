@@ -19,6 +19,7 @@
 #include "Game/Layers/Stage3Layer.h"
 #include "Game/Layers/Stage4Layer.h"
 #include "Game/Layers/Stage5Layer.h"
+#include "Game/Layers/Stage6Layer.h"
 #include "Game/Layers/Stage8Layer.h"
 #include "Game/Layers/Stage9Layer.h"
 #include "Game/Layers/StageLayer.h"
@@ -144,6 +145,9 @@ void GameScene::setLayers() {
             break;
         case 7:
             stage = Stage5Layer::create();
+            break;
+        case 8:
+            stage = Stage6Layer::create();
             break;
         case 9:
             stage = Stage2Layer::create();

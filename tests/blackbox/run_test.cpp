@@ -362,7 +362,7 @@ TEST_F(RunTest, AnOrdinaryRunPassesEveryPairClearsStageOneAndRetryStartsStageTwo
     const JsonValue* next = findClass(scene, "GameScene");
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(findClass(scene, "Stage1Layer"), nullptr);
-    EXPECT_EQ(count("log.txt", "GameScene: stage 2 has no stage layer yet"), 1);
+    EXPECT_NE(findClass(scene, "Stage10Layer"), nullptr) << "stage 2's block columns";
     EXPECT_EQ(count("host.txt", "sendStartTracking(2)"), 0) << "a retry asks for the interstitial instead";
 }
 

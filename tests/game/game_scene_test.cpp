@@ -162,7 +162,7 @@ TEST_F(GameSceneTest, TheStageTableBuildsEachStagesLayer) {
                  {5, "Stage9Layer", nullptr},
                  {6, nullptr, "GameScene: stage 6 has no stage layer yet"},
                  {7, "Stage5Layer", nullptr},
-                 {8, nullptr, "GameScene: stage 8 has no stage layer yet"},
+                 {8, "Stage6Layer", nullptr},
                  {9, "Stage2Layer", nullptr},
                  {10, "Stage3Layer", nullptr},
                  {0, nullptr, "GameScene: there is no stage 0"},
