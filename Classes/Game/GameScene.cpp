@@ -20,6 +20,7 @@
 #include "Game/Layers/Stage4Layer.h"
 #include "Game/Layers/Stage5Layer.h"
 #include "Game/Layers/Stage6Layer.h"
+#include "Game/Layers/Stage7Layer.h"
 #include "Game/Layers/Stage8Layer.h"
 #include "Game/Layers/Stage9Layer.h"
 #include "Game/Layers/StageLayer.h"
@@ -143,6 +144,9 @@ void GameScene::setLayers() {
         case 5:
             stage = Stage9Layer::create();
             break;
+        case 6:
+            stage = Stage7Layer::create();
+            break;
         case 7:
             stage = Stage5Layer::create();
             break;
@@ -156,10 +160,7 @@ void GameScene::setLayers() {
             stage = Stage3Layer::create();
             break;
         default:
-            if (stageId >= 2 && stageId <= 10)
-                engine::log("GameScene: stage %d has no stage layer yet", stageId);
-            else
-                engine::log("GameScene: there is no stage %d", stageId);
+            engine::log("GameScene: there is no stage %d", stageId);
             break;
     }
     if (stage)

@@ -160,7 +160,7 @@ TEST_F(GameSceneTest, TheStageTableBuildsEachStagesLayer) {
                  {3, "Stage8Layer", nullptr},
                  {4, "Stage4Layer", nullptr},
                  {5, "Stage9Layer", nullptr},
-                 {6, nullptr, "GameScene: stage 6 has no stage layer yet"},
+                 {6, "Stage7Layer", nullptr},
                  {7, "Stage5Layer", nullptr},
                  {8, "Stage6Layer", nullptr},
                  {9, "Stage2Layer", nullptr},
