@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -59,6 +58,17 @@ std::string jniMangled(const std::string& name) {
 
 std::string jniSymbol(const std::string& className, const std::string& method) {
     return "Java_" + jniMangled(className) + "_" + jniMangled(method);
+}
+
+// "VideoAdUtil_Android.cpp <line>: error to get methodInfo".
+bool isMethodInfoError(const std::string& line) {
+    const std::string file = "VideoAdUtil_Android.cpp ";
+    const std::string text = ": error to get methodInfo";
+    if (line.size() <= file.size() + text.size() || line.compare(0, file.size(), file) != 0 ||
+        line.compare(line.size() - text.size(), text.size(), text) != 0)
+        return false;
+    const std::string number = line.substr(file.size(), line.size() - file.size() - text.size());
+    return number.find_first_not_of("0123456789") == std::string::npos;
 }
 
 class RecordingDelegate : public VideoAdDelegate {
@@ -204,7 +214,6 @@ TEST_F(VideoAdBridgeTest, TheQuestionsReachTheHostAndAnswerWhatItSays) {
 TEST_F(VideoAdBridgeTest, AMissingClassOrMethodAnswersFalseWithItsLine) {
     setAnswer("setVideoAvailable", true);
     setAnswer("setShowAdVideoAnswer", true);
-    const std::regex line(R"(VideoAdUtil_Android\.cpp \d+: error to get methodInfo)");
     // A class that does not exist, and the other host class that has neither method.
     for (const std::string& path : {bridge_test::kPackage + "/NoSuchActivity", kQuillora}) {
         VideoAdUtil_Android::setJavaClassPath(path);
@@ -213,7 +222,7 @@ TEST_F(VideoAdBridgeTest, AMissingClassOrMethodAnswersFalseWithItsLine) {
         EXPECT_FALSE(env_->ExceptionCheck());
         int lines = 0;
         for (const std::string& l : logLines())
-            lines += std::regex_match(l, line) ? 1 : 0;
+            lines += isMethodInfoError(l) ? 1 : 0;
         EXPECT_EQ(lines, 2) << logText();
         ASSERT_TRUE(engine::setLogFile(logDir_.file("log.txt")));
     }
