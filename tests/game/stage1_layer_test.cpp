@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <new>
 #include <set>
 #include <vector>
 
@@ -11,9 +10,8 @@
 #include "Game/GameScene.h"
 #include "Game/Layers/SkinTable.h"
 #include "engine/Director.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/StageTestFixture.h"
 
 namespace {
 
@@ -25,10 +23,6 @@ constexpr float kFarAbove = 100000.f;  // a head up here touches nothing
 // Stage 1 with the head and the marks open to the test.
 class TestStage1 : public Stage1Layer {
 public:
-    static TestStage1* make() {
-        return engine::createAutoreleased(new (std::nothrow) TestStage1(),
-                                          [](TestStage1* s) { return s->init(); });
-    }
     using Stage1Layer::bestColor;
     using Stage1Layer::goalColor;
     using Stage1Layer::hasBrokenBestLine;
@@ -38,20 +32,9 @@ public:
     using Stage1Layer::player;
 };
 
-class Stage1LayerTest : public testing_support::GameFixture {
+class Stage1LayerTest : public testing_support::StageTestFixture {
 protected:
-    // A game scene running the test stage in place of its own, with the help card gone.
-    TestStage1* start(bool challenge = false) {
-        PrivateUserDefault::setIsChallengeMode(challenge);
-        engine::Scene* scene = GameScene::createScene(kGameModeNormal, 1, false);
-        game_ = dynamic_cast<GameScene*>(scene->getChildByTag(2));
-        game_->removeChildByTag(GameScene::kTagStage);
-        game_->removeChildByTag(GameScene::kTagHelp);
-        TestStage1* stage = TestStage1::make();
-        game_->addChild(stage, GameScene::kTagStage, GameScene::kTagStage);
-        runScene(scene);
-        return stage;
-    }
+    TestStage1* start(bool challenge = false) { return startStage<TestStage1>(1, challenge); }
     // The pair index (0, 1, 2) of an upper bar's height draw.
     static int heightDraw(const engine::Sprite* upper) {
         return static_cast<int>(std::lround((upper->getPositionY() / H - 0.75f) / 0.1f));
@@ -70,8 +53,6 @@ protected:
             EXPECT_NEAR(upper.getMinY() - lower.getMaxY(), kGap, 1e-3) << i;
         }
     }
-
-    GameScene* game_ = nullptr;
 };
 
 TEST_F(Stage1LayerTest, BuildsThreePairsFromTwiceTheScreenWidthOn) {
@@ -120,8 +101,7 @@ TEST_F(Stage1LayerTest, PairHeightsFollowTheScoreAndZigZagFromTwentyOne) {
                  {20, 1, 4, false}, {21, 0, 5, true}, {40, 0, 5, true}};
     for (const auto& c : cases) {
         TestStage1* stage = start(true);  // no goal to stop at
-        while (game_->getScore() < c.score)
-            game_->addScore();
+        scoreUpTo(c.score);
         std::set<int> draws;
         int previousHigh = -1;
         for (int round = 0; round < 30; ++round) {
@@ -292,8 +272,7 @@ TEST_F(Stage1LayerTest, ReachingTheGoalClearsHalfASecondLater) {
     for (const auto& c : cases) {
         TestStage1* stage = start(c.challenge);
         stage->gameStart();
-        while (game_->getScore() < game_->getGoal())
-            game_->addScore();
+        scoreUpTo(game_->getGoal());
         // Keep the head clear of everything while the clear is pending.
         stage->player->setPosition(stage->player->getPositionX(), H / 2);
         step(1);

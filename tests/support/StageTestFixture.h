@@ -1,0 +1,83 @@
+// One stage played inside its real game scene: the scene of a stage number with its own stage layer and help
+// card taken out and a test's subclass of the stage put in its place, plus the moves every stage suite makes
+// on it (scoring up, holding the head level, reading the log, the delayed clear at the goal).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string_view>
+
+#include "Game/GameScene.h"
+#include "engine/Ref.h"
+#include "tests/support/GameFixture.h"
+
+class StageLayer;
+
+namespace engine {
+class Scene;
+}  // namespace engine
+
+namespace testing_support {
+
+// A test's stage subclass, created and set up the way the game creates its stages.
+template <class T>
+T* makeStage() {
+    return engine::createAutoreleased(new (std::nothrow) T(), [](T* s) { return s->init(); });
+}
+
+class StageTestFixture : public GameFixture {
+protected:
+    // Runs the game scene of stage `stageId` (normal mode, challenge as asked) with a new T in place of the
+    // stage's own layer and no help card; the T, or null when the scene or the stage cannot be made.
+    template <class T>
+    T* startStage(int stageId, bool challenge = false) {
+        engine::Scene* scene = sceneWithoutStage(stageId, challenge);
+        if (!scene)
+            return nullptr;
+        T* stage = makeStage<T>();
+        runWithStage(scene, stage);
+        return stage;
+    }
+
+    // A frame 640 pixels wide and this high, showing 320 points across.
+    static void useFrameHeight(float frameHeight);
+    void scoreUpTo(int score);
+    // Keeps the head level at height y for the next frame.
+    template <class T>
+    static void hover(T* stage, float y) {
+        stage->player->setPositionY(y);
+        stage->velocityY = 0.f;
+    }
+    // Whether some line of the engine log holds `text`.
+    bool logHas(std::string_view text) const;
+
+    // Plays to the goal, the head dying a frame later when asked: no clear in the next 28 frames, and
+    // 4 frames on the stage has ended, cleared only when the head lived.
+    template <class T>
+    void expectGoalClearsHalfASecondLater(T* stage, bool dieInBetween);
+
+    GameScene* game_ = nullptr;
+
+private:
+    engine::Scene* sceneWithoutStage(int stageId, bool challenge);
+    void runWithStage(engine::Scene* scene, StageLayer* stage);
+};
+
+template <class T>
+void StageTestFixture::expectGoalClearsHalfASecondLater(T* stage, bool dieInBetween) {
+    ASSERT_NE(stage, nullptr);
+    stage->gameStart();
+    scoreUpTo(game_->getGoal());
+    step(1);
+    if (dieInBetween) {
+        EXPECT_TRUE(stage->gameEnd(false));
+    }
+    step(28);
+    EXPECT_FALSE(game_->getIsSuccess());
+    step(4);
+    EXPECT_EQ(game_->getIsSuccess(), !dieInBetween);
+    EXPECT_TRUE(stage->isGameEnd);
+}
+
+}  // namespace testing_support
