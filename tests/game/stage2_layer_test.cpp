@@ -4,17 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <string>
 #include <vector>
 
-#include "App/PrivateUserDefault.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/SkinTable.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/StageTestFixture.h"
 
 namespace {
 
@@ -26,10 +23,6 @@ constexpr float kEps = 1e-3f;
 // Stage 9 with its head and flags open to the test.
 class TestStage2 : public Stage2Layer {
 public:
-    static TestStage2* make() {
-        return engine::createAutoreleased(new (std::nothrow) TestStage2(),
-                                          [](TestStage2* s) { return s->init(); });
-    }
     using Stage2Layer::goalColor;
     using Stage2Layer::isBestLineShown;
     using Stage2Layer::isGameEnd;
@@ -39,24 +32,12 @@ public:
     using Stage2Layer::velocityY;
 };
 
-class Stage2LayerTest : public testing_support::GameFixture {
+class Stage2LayerTest : public testing_support::StageTestFixture {
 protected:
     // A game scene of stage 9 running the test stage in place of its own, with the help card gone.
     TestStage2* start(unsigned seed = 1) {
-        PrivateUserDefault::setIsChallengeMode(false);
         engine::setRandomSeed(seed);
-        engine::Scene* scene = GameScene::createScene(kGameModeNormal, 9, false);
-        game_ = dynamic_cast<GameScene*>(scene->getChildByTag(2));
-        game_->removeChildByTag(GameScene::kTagStage);
-        game_->removeChildByTag(GameScene::kTagHelp);
-        TestStage2* stage = TestStage2::make();
-        game_->addChild(stage, GameScene::kTagStage, GameScene::kTagStage);
-        runScene(scene);
-        return stage;
-    }
-    void scoreUpTo(int points) {
-        while (game_->getScore() < points)
-            game_->addScore();
+        return startStage<TestStage2>(9);
     }
     // Moves the leftmost bar ahead, and only it: the head jumps just past it, out of reach above.
     static size_t recycleNext(TestStage2* stage) {
@@ -76,8 +57,6 @@ protected:
         }
         return false;
     }
-
-    GameScene* game_ = nullptr;
 };
 
 TEST_F(Stage2LayerTest, BuildsSevenTintedBarsFromTwiceTheScreenWidthOn) {
@@ -323,8 +302,7 @@ TEST_F(Stage2LayerTest, FlightScoresByDistanceAfterTheHeadMoves) {
     int frames = 0;
     while (game_->getScore() == 0 && frames < 1000) {
         // Held level, far from the edges and the bars.
-        stage->player->setPositionY(H / 2);
-        stage->velocityY = 0.f;
+        hover(stage, H / 2);
         const float x = stage->player->getPositionX();
         stage->updatePlayer();
         ++frames;
@@ -336,8 +314,7 @@ TEST_F(Stage2LayerTest, FlightScoresByDistanceAfterTheHeadMoves) {
     }
     EXPECT_EQ(frames, firstFrame);
     for (int i = 0; i < 120; ++i) {
-        stage->player->setPositionY(H / 2);
-        stage->velocityY = 0.f;
+        hover(stage, H / 2);
         stage->updatePlayer();
     }
     EXPECT_EQ(game_->getScore(), 2);
