@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <vector>
 
 #include "App/PrivateUserDefault.h"
@@ -13,11 +12,10 @@
 #include "Game/Layers/SkinTable.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/StageTestFixture.h"
 
 namespace {
 
@@ -29,10 +27,6 @@ constexpr const char* kEnemyFrame = "main_enemy_stage_2.png";
 // Stage 3 with its head, flags and enemies open to the test.
 class TestStage3 : public Stage3Layer {
 public:
-    static TestStage3* make() {
-        return engine::createAutoreleased(new (std::nothrow) TestStage3(),
-                                          [](TestStage3* s) { return s->init(); });
-    }
     using Stage3Layer::enemies;
     using Stage3Layer::goalColor;
     using Stage3Layer::isBestLineShown;
@@ -58,24 +52,12 @@ int drawInt(int low, int high) {
     return low + static_cast<int>(engine::random32() % static_cast<uint32_t>(high - low + 1));
 }
 
-class Stage3LayerTest : public testing_support::GameFixture {
+class Stage3LayerTest : public testing_support::StageTestFixture {
 protected:
     // A game scene of stage 10 running the test stage in place of its own, with the help card gone.
     TestStage3* start(int clears = 0) {
-        PrivateUserDefault::setIsChallengeMode(false);
         PrivateUserDefault::setClearCount(kStageId, clears);
-        engine::Scene* scene = GameScene::createScene(kGameModeNormal, kStageId, false);
-        game_ = dynamic_cast<GameScene*>(scene->getChildByTag(2));
-        game_->removeChildByTag(GameScene::kTagStage);
-        game_->removeChildByTag(GameScene::kTagHelp);
-        TestStage3* stage = TestStage3::make();
-        game_->addChild(stage, GameScene::kTagStage, GameScene::kTagStage);
-        runScene(scene);
-        return stage;
-    }
-    void scoreUpTo(int score) {
-        while (game_->getScore() < score)
-            game_->addScore();
+        return startStage<TestStage3>(kStageId);
     }
     static float enemyWidth() {
         engine::Sprite* scratch = engine::Sprite::createWithSpriteFrameName(kEnemyFrame);
@@ -145,8 +127,6 @@ protected:
         }
         return 0;
     }
-
-    GameScene* game_ = nullptr;
 };
 
 TEST_F(Stage3LayerTest, AnEnemyKnowsWhetherItRuns) {
@@ -511,18 +491,9 @@ TEST_F(Stage3LayerTest, ANewSkinTintsEveryEnemyPlain) {
 
 TEST_F(Stage3LayerTest, ReachingTheGoalClearsOnceHalfASecondLater) {
     for (bool dieInBetween : {false, true}) {
+        SCOPED_TRACE(dieInBetween);
         TestStage3* stage = start();
-        stage->gameStart();
-        scoreUpTo(game_->getGoal());
-        step(1);
-        if (dieInBetween) {
-            EXPECT_TRUE(stage->gameEnd(false));
-        }
-        step(28);
-        EXPECT_FALSE(game_->getIsSuccess());
-        step(4);
-        EXPECT_EQ(game_->getIsSuccess(), !dieInBetween);
-        EXPECT_TRUE(stage->isGameEnd);
+        expectGoalClearsHalfASecondLater(stage, dieInBetween);
         engine::Director::getInstance()->reset();
     }
 }
@@ -542,10 +513,7 @@ TEST_F(Stage3LayerTest, WithoutItsPictureTheStageStillRunsWithNoEnemies) {
         stage->updateEnemy();
     EXPECT_TRUE(stage->enemies.empty());
     EXPECT_FALSE(stage->isGameEnd);
-    bool logged = false;
-    for (const std::string& line : logLines())
-        logged = logged || line.find("Stage3Layer: no main_enemy_stage_2.png") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_TRUE(logHas("Stage3Layer: no main_enemy_stage_2.png"));
 
     cache->addSpriteFrame(frame, kEnemyFrame);
     frame->release();
