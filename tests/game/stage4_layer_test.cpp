@@ -4,22 +4,18 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <set>
-#include <string>
 #include <vector>
 
 #include "App/CommonFunction.h"
-#include "App/PrivateUserDefault.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/SkinTable.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/StageTestFixture.h"
 
 namespace {
 
@@ -34,10 +30,6 @@ constexpr int kPilotFrames = 1100;    // seven points: the road stays low enough
 // Stage 4 with its head, flags and road open to the test.
 class TestStage4 : public Stage4Layer {
 public:
-    static TestStage4* make() {
-        return engine::createAutoreleased(new (std::nothrow) TestStage4(),
-                                          [](TestStage4* s) { return s->init(); });
-    }
     using Stage4Layer::diePos;
     using Stage4Layer::isGameEnd;
     using Stage4Layer::isUndead;
@@ -54,25 +46,10 @@ int classOf(const engine::Sprite* block) {
     return static_cast<int>(std::lround(block->getScaleY() * 9.f - 0.25f));
 }
 
-class Stage4LayerTest : public testing_support::GameFixture {
+class Stage4LayerTest : public testing_support::StageTestFixture {
 protected:
     // A game scene of stage 4 running the test stage in place of its own, with the help card gone.
-    TestStage4* start() {
-        PrivateUserDefault::setIsChallengeMode(false);
-        engine::Scene* scene = GameScene::createScene(kGameModeNormal, kStageId, false);
-        game_ = dynamic_cast<GameScene*>(scene->getChildByTag(2));
-        game_->removeChildByTag(GameScene::kTagStage);
-        game_->removeChildByTag(GameScene::kTagHelp);
-        TestStage4* stage = TestStage4::make();
-        game_->addChild(stage, GameScene::kTagStage, GameScene::kTagStage);
-        runScene(scene);
-        return stage;
-    }
-    void scoreUpTo(int score) {
-        while (game_->getScore() < score)
-            game_->addScore();
-    }
-    GameScene* game_ = nullptr;
+    TestStage4* start() { return startStage<TestStage4>(kStageId); }
 };
 
 TEST_F(Stage4LayerTest, OpensWithFiveBlocksSteppingDownFromTheFullHeight) {
@@ -418,8 +395,7 @@ TEST_F(Stage4LayerTest, PointsComeFromTheDistanceFlown) {
     // The head is held level over the first block so only the scoring moves.
     auto fly = [&] {
         stage->updatePlayer();
-        stage->player->setPositionY(H / 2);
-        stage->velocityY = 0.f;
+        hover(stage, H / 2);
         ++calls;
     };
     while (game_->getScore() == 0 && calls < 1000)
@@ -494,10 +470,7 @@ TEST_F(Stage4LayerTest, WithoutTheBlockPictureTheStageStillBuilds) {
     ASSERT_NE(stage, nullptr);
     EXPECT_TRUE(stage->getRoads().empty());
     EXPECT_FLOAT_EQ(stage->getRoadWidth(), 0.f);
-    const auto lines = logLines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find("main_enemy_stage_4.png") != std::string::npos;
-    }));
+    EXPECT_TRUE(logHas("main_enemy_stage_4.png"));
     // Nothing to lay more blocks after; a frame does not crash.
     stage->updateRoad();
     EXPECT_TRUE(stage->getRoads().empty());
