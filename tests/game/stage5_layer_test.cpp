@@ -2,21 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <new>
 #include <set>
-#include <string>
 #include <vector>
 
 #include "App/PrivateUserDefault.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/SkinTable.h"
 #include "engine/Director.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/StageTestFixture.h"
 
 namespace {
 
@@ -31,10 +27,6 @@ constexpr int kPerColumn = Stage5Layer::kBlocksPerColumn;
 // Stage 7 with the head and the flags open to the test.
 class TestStage5 : public Stage5Layer {
 public:
-    static TestStage5* make() {
-        return engine::createAutoreleased(new (std::nothrow) TestStage5(),
-                                          [](TestStage5* s) { return s->init(); });
-    }
     using Stage5Layer::goalColor;
     using Stage5Layer::isBestLineShown;
     using Stage5Layer::isGameEnd;
@@ -53,24 +45,12 @@ int inBlocks(float distance) {
     return static_cast<int>(std::lround(steps));
 }
 
-class Stage5LayerTest : public testing_support::GameFixture {
+class Stage5LayerTest : public testing_support::StageTestFixture {
 protected:
     // A game scene for stage 7 running the test stage in place of its own, with the help card gone.
     TestStage5* start(int clears = 0) {
-        PrivateUserDefault::setIsChallengeMode(false);
         PrivateUserDefault::setClearCount(kStageId, clears);
-        engine::Scene* scene = GameScene::createScene(kGameModeNormal, kStageId, false);
-        game_ = dynamic_cast<GameScene*>(scene->getChildByTag(2));
-        game_->removeChildByTag(GameScene::kTagStage);
-        game_->removeChildByTag(GameScene::kTagHelp);
-        TestStage5* stage = TestStage5::make();
-        game_->addChild(stage, GameScene::kTagStage, GameScene::kTagStage);
-        runScene(scene);
-        return stage;
-    }
-    void scoreUpTo(int score) {
-        while (game_->getScore() < score)
-            game_->addScore();
+        return startStage<TestStage5>(kStageId);
     }
     // Puts the head far beyond every column, out of reach, so the next obstacle step rebuilds them all.
     static void leaveAllBehind(TestStage5* stage) {
@@ -83,8 +63,6 @@ protected:
         return out;
     }
     static void reset() { engine::Director::getInstance()->reset(); }
-
-    GameScene* game_ = nullptr;
 };
 
 TEST_F(Stage5LayerTest, BuildsSixColumnsOfSevenBlocksFromTwiceTheScreenWidthOn) {
@@ -469,10 +447,7 @@ TEST_F(Stage5LayerTest, WithoutTheBlockPictureTheStageStillBuildsAndSaysWhy) {
     step(5);
     stage->replaceSkin(2);
     EXPECT_FALSE(stage->isGameEnd);
-    const std::vector<std::string> lines = logLines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find("main_enemy_stage_2.png") != std::string::npos;
-    }));
+    EXPECT_TRUE(logHas("main_enemy_stage_2.png"));
 }
 
 }  // namespace
