@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <new>
 #include <set>
 #include <vector>
 
@@ -14,10 +13,9 @@
 #include "Game/Layers/SkinTable.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/StageTestFixture.h"
 
 namespace {
 
@@ -29,10 +27,6 @@ constexpr const char* kDartFrame = "main_enemy_stage_6.png";
 // Stage 8 with its head, counters and darts open to the test.
 class TestStage6 : public Stage6Layer {
 public:
-    static TestStage6* make() {
-        return engine::createAutoreleased(new (std::nothrow) TestStage6(),
-                                          [](TestStage6* s) { return s->init(); });
-    }
     using Stage6Layer::enemies;
     using Stage6Layer::enemySize;
     using Stage6Layer::frameCount;
@@ -50,24 +44,10 @@ struct ExpectedDart {
     float y;
 };
 
-class Stage6LayerTest : public testing_support::GameFixture {
+class Stage6LayerTest : public testing_support::StageTestFixture {
 protected:
     // A game scene of stage 8 running the test stage in place of its own, with the help card gone.
-    TestStage6* start() {
-        PrivateUserDefault::setIsChallengeMode(false);
-        engine::Scene* scene = GameScene::createScene(kGameModeNormal, kStageId, false);
-        game_ = dynamic_cast<GameScene*>(scene->getChildByTag(2));
-        game_->removeChildByTag(GameScene::kTagStage);
-        game_->removeChildByTag(GameScene::kTagHelp);
-        TestStage6* stage = TestStage6::make();
-        game_->addChild(stage, GameScene::kTagStage, GameScene::kTagStage);
-        runScene(scene);
-        return stage;
-    }
-    void scoreUpTo(int score) {
-        while (game_->getScore() < score)
-            game_->addScore();
-    }
+    TestStage6* start() { return startStage<TestStage6>(kStageId); }
     static engine::Size dartSize() {
         engine::Sprite* dart = engine::Sprite::createWithSpriteFrameName(kDartFrame);
         return dart ? dart->getBoundingBox().size : engine::Size();
@@ -101,13 +81,6 @@ protected:
         }
         return column;
     }
-    // Keeps the head level in the middle of the screen for the next frame.
-    static void hover(TestStage6* stage) {
-        stage->player->setPositionY(H / 2);
-        stage->velocityY = 0.f;
-    }
-
-    GameScene* game_ = nullptr;
 };
 
 TEST_F(Stage6LayerTest, StartsWithoutDartsAndSetsUpTheFirstColumnAfter101Frames) {
@@ -455,7 +428,7 @@ TEST_F(Stage6LayerTest, InPlayADartLaunchesAsItComesIntoViewAndFliesToWhereTheHe
     engine::Point target;
     int frame = 0;
     for (; frame < 600 && !first; ++frame) {
-        hover(stage);
+        hover(stage, H / 2);
         step(1);
         for (EnemyStage6* dart : stage->enemies) {
             const float screenX = dart->getPositionX() + stage->getPositionX();
@@ -476,7 +449,7 @@ TEST_F(Stage6LayerTest, InPlayADartLaunchesAsItComesIntoViewAndFliesToWhereTheHe
     EXPECT_GT(frame, 101);
     for (int flight = 0; flight < 181 && first->getNumberOfRunningActions() > 0 && !stage->isGameEnd;
          ++flight) {
-        hover(stage);
+        hover(stage, H / 2);
         step(1);
     }
     if (!stage->isGameEnd) {
@@ -489,7 +462,7 @@ TEST_F(Stage6LayerTest, ReachingTheGoalClearsOnceHalfASecondLater) {
     TestStage6* stage = start();
     stage->gameStart();
     scoreUpTo(game_->getGoal());
-    hover(stage);
+    hover(stage, H / 2);
     step(1);
     step(28);
     EXPECT_FALSE(game_->getIsSuccess());
