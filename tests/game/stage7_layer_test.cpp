@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <new>
 #include <set>
 #include <vector>
 
@@ -14,10 +13,9 @@
 #include "Game/Layers/SkinTable.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/StageTestFixture.h"
 
 namespace {
 
@@ -28,10 +26,6 @@ constexpr const char* kStickFrame = "main_enemy_stage_7.png";
 // Stage 7 with its head, flags and sticks open to the test.
 class TestStage7 : public Stage7Layer {
 public:
-    static TestStage7* make() {
-        return engine::createAutoreleased(new (std::nothrow) TestStage7(),
-                                          [](TestStage7* s) { return s->init(); });
-    }
     using Stage7Layer::enemies;
     using Stage7Layer::frameCount;
     using Stage7Layer::goalColor;
@@ -52,33 +46,20 @@ struct ExpectedStick {
     float rotation;
 };
 
-class Stage7LayerTest : public testing_support::GameFixture {
+class Stage7LayerTest : public testing_support::StageTestFixture {
 protected:
     // The fixture's screen, or a shorter one of the same width.
     void useScreen(float frameHeight) {
         engine::Director* director = engine::Director::getInstance();
         director->reset();
-        director->setFrameSize(engine::Size(640, frameHeight));
-        director->setDesignResolutionSize(320, 480, engine::ResolutionPolicy::FIXED_WIDTH);
+        useFrameHeight(frameHeight);
         director->setContentScaleFactor(2.f);
     }
 
     // A game scene of stage 6 running the test stage in place of its own, with the help card gone.
     TestStage7* start(float frameHeight = 960.f) {
         useScreen(frameHeight);
-        PrivateUserDefault::setIsChallengeMode(false);
-        engine::Scene* scene = GameScene::createScene(kGameModeNormal, kStageId, false);
-        game_ = dynamic_cast<GameScene*>(scene->getChildByTag(2));
-        game_->removeChildByTag(GameScene::kTagStage);
-        game_->removeChildByTag(GameScene::kTagHelp);
-        TestStage7* stage = TestStage7::make();
-        game_->addChild(stage, GameScene::kTagStage, GameScene::kTagStage);
-        runScene(scene);
-        return stage;
-    }
-    void scoreUpTo(int score) {
-        while (game_->getScore() < score)
-            game_->addScore();
+        return startStage<TestStage7>(kStageId);
     }
     static float height() { return engine::Director::getInstance()->getWinSize().height; }
 
@@ -124,8 +105,6 @@ protected:
         stage->enemies.push_back(stick);
         return stick;
     }
-
-    GameScene* game_ = nullptr;
 };
 
 TEST_F(Stage7LayerTest, AStickKnowsItsTurnAndNeedsItsPicture) {
@@ -440,8 +419,7 @@ TEST_F(Stage7LayerTest, DistanceScoresTheFirstPointAfter267FramesThenEvery120) {
     ASSERT_NE(line, nullptr);
     std::vector<int> pointFrames;
     for (int frame = 1; frame <= 507; ++frame) {
-        stage->player->setPositionY(height() / 2);
-        stage->velocityY = 0.f;
+        hover(stage, height() / 2);
         const int before = game_->getScore();
         stage->updatePlayer();
         if (game_->getScore() != before)
@@ -457,18 +435,9 @@ TEST_F(Stage7LayerTest, DistanceScoresTheFirstPointAfter267FramesThenEvery120) {
 
 TEST_F(Stage7LayerTest, ReachingTheGoalClearsOnceHalfASecondLater) {
     for (bool dieInBetween : {false, true}) {
+        SCOPED_TRACE(dieInBetween);
         TestStage7* stage = start();
-        stage->gameStart();
-        scoreUpTo(game_->getGoal());
-        step(1);
-        if (dieInBetween) {
-            EXPECT_TRUE(stage->gameEnd(false));
-        }
-        step(28);
-        EXPECT_FALSE(game_->getIsSuccess());
-        step(4);
-        EXPECT_EQ(game_->getIsSuccess(), !dieInBetween);
-        EXPECT_TRUE(stage->isGameEnd);
+        expectGoalClearsHalfASecondLater(stage, dieInBetween);
         EXPECT_EQ(PrivateUserDefault::getClearCount(kStageId), dieInBetween ? 0 : 1);
         EXPECT_FALSE(stage->stageClear());
         EXPECT_FALSE(stage->gameEnd(false));
@@ -483,8 +452,7 @@ TEST_F(Stage7LayerTest, SticksStopTurningAtADeathAndGoOnAfterTheRevive) {
     stage->gameStart();
     // Hover in the middle until the first group stands ahead.
     for (int frame = 0; frame < 101; ++frame) {
-        stage->player->setPositionY(height() / 2);
-        stage->velocityY = 0.f;
+        hover(stage, height() / 2);
         step(1);
     }
     ASSERT_FALSE(stage->enemies.empty());
