@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <map>
-#include <new>
 #include <vector>
 
 #include "App/PrivateUserDefault.h"
@@ -12,9 +11,8 @@
 #include "Game/Layers/SkinTable.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/StageTestFixture.h"
 
 namespace {
 
@@ -26,10 +24,6 @@ constexpr float kHit = 0.485f;
 // Stage 8 with its head, flags and balls open to the test.
 class TestStage8 : public Stage8Layer {
 public:
-    static TestStage8* make() {
-        return engine::createAutoreleased(new (std::nothrow) TestStage8(),
-                                          [](TestStage8* s) { return s->init(); });
-    }
     using Stage8Layer::enemies;
     using Stage8Layer::goalColor;
     using Stage8Layer::isBestLineShown;
@@ -55,24 +49,10 @@ struct BuiltBall {
     float base;
 };
 
-class Stage8LayerTest : public testing_support::GameFixture {
+class Stage8LayerTest : public testing_support::StageTestFixture {
 protected:
     // A game scene of stage 3 running the test stage in place of its own, with the help card gone.
-    TestStage8* start() {
-        PrivateUserDefault::setIsChallengeMode(false);
-        engine::Scene* scene = GameScene::createScene(kGameModeNormal, kStageId, false);
-        game_ = dynamic_cast<GameScene*>(scene->getChildByTag(2));
-        game_->removeChildByTag(GameScene::kTagStage);
-        game_->removeChildByTag(GameScene::kTagHelp);
-        TestStage8* stage = TestStage8::make();
-        game_->addChild(stage, GameScene::kTagStage, GameScene::kTagStage);
-        runScene(scene);
-        return stage;
-    }
-    void scoreUpTo(int score) {
-        while (game_->getScore() < score)
-            game_->addScore();
-    }
+    TestStage8* start() { return startStage<TestStage8>(kStageId); }
     // The full-size ball and its gap unit.
     static engine::Size fullSize() {
         engine::Sprite* ball = engine::Sprite::createWithSpriteFrameName("main_enemy_stage_3.png");
@@ -124,8 +104,6 @@ protected:
         }
         return column;
     }
-
-    GameScene* game_ = nullptr;
 };
 
 TEST_F(Stage8LayerTest, StartsWithoutBallsAndBuildsTheFirstColumnAfter91Frames) {
@@ -367,8 +345,7 @@ TEST_F(Stage8LayerTest, DistanceScoresTheFirstPointAfter240FramesThenEvery120) {
     std::vector<int> pointFrames;
     for (int frame = 1; frame <= 480; ++frame) {
         // Level flight in the middle: only the distance matters here.
-        stage->player->setPositionY(H / 2);
-        stage->velocityY = 0.f;
+        hover(stage, H / 2);
         const int before = game_->getScore();
         stage->updatePlayer();
         if (game_->getScore() != before)
@@ -386,18 +363,9 @@ TEST_F(Stage8LayerTest, DistanceScoresTheFirstPointAfter240FramesThenEvery120) {
 
 TEST_F(Stage8LayerTest, ReachingTheGoalClearsOnceHalfASecondLater) {
     for (bool dieInBetween : {false, true}) {
+        SCOPED_TRACE(dieInBetween);
         TestStage8* stage = start();
-        stage->gameStart();
-        scoreUpTo(game_->getGoal());
-        step(1);
-        if (dieInBetween) {
-            EXPECT_TRUE(stage->gameEnd(false));
-        }
-        step(28);
-        EXPECT_FALSE(game_->getIsSuccess());
-        step(4);
-        EXPECT_EQ(game_->getIsSuccess(), !dieInBetween);
-        EXPECT_TRUE(stage->isGameEnd);
+        expectGoalClearsHalfASecondLater(stage, dieInBetween);
         EXPECT_EQ(PrivateUserDefault::getClearCount(kStageId), dieInBetween ? 0 : 1);
         // Later queued clears find the stage ended.
         step(40);
@@ -412,8 +380,7 @@ TEST_F(Stage8LayerTest, AStoppedStageMovesNothingAndARevivedOneKeepsItsBalls) {
     stage->gameStart();
     // Hover in the middle until the first column stands ahead.
     for (int frame = 0; frame < 91; ++frame) {
-        stage->player->setPositionY(H / 2);
-        stage->velocityY = 0.f;
+        hover(stage, H / 2);
         step(1);
     }
     ASSERT_FALSE(stage->enemies.empty());
