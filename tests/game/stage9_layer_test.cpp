@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <new>
 #include <set>
 #include <vector>
 
@@ -14,10 +13,9 @@
 #include "engine/Director.h"
 #include "engine/PhysicsShapeCache.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/StageTestFixture.h"
 
 namespace {
 
@@ -30,10 +28,6 @@ constexpr float kFarAbove = 100000.f;        // a head up here touches nothing
 // Stage 5 with its state open to the test, counting the ends of the run it is asked for.
 class TestStage9 : public Stage9Layer {
 public:
-    static TestStage9* make() {
-        return engine::createAutoreleased(new (std::nothrow) TestStage9(),
-                                          [](TestStage9* s) { return s->init(); });
-    }
     bool gameEnd(bool isFallen) override {
         const bool ended = Stage9Layer::gameEnd(isFallen);
         ++endCalls;
@@ -59,7 +53,7 @@ public:
     int endsTaken = 0;
 };
 
-class Stage9LayerTest : public testing_support::GameFixture {
+class Stage9LayerTest : public testing_support::StageTestFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
@@ -72,17 +66,7 @@ protected:
     }
 
     // A game scene for stage 5 running the test stage in place of its own, with the help card gone.
-    TestStage9* start() {
-        PrivateUserDefault::setIsChallengeMode(false);
-        engine::Scene* scene = GameScene::createScene(kGameModeNormal, 5, false);
-        game_ = dynamic_cast<GameScene*>(scene->getChildByTag(2));
-        game_->removeChildByTag(GameScene::kTagStage);
-        game_->removeChildByTag(GameScene::kTagHelp);
-        TestStage9* stage = TestStage9::make();
-        game_->addChild(stage, GameScene::kTagStage, GameScene::kTagStage);
-        runScene(scene);
-        return stage;
-    }
+    TestStage9* start() { return startStage<TestStage9>(5); }
     // The next obstacle comes in this very call of updateEnemy().
     static void spawnNow(TestStage9* stage) {
         stage->frameCount = stage->waveInterval;
@@ -109,8 +93,6 @@ protected:
     static b2Vec2 meters(const engine::Vec2& p) {
         return b2Vec2(p.x / kPointsPerMeter, p.y / kPointsPerMeter);
     }
-
-    GameScene* game_ = nullptr;
 };
 
 TEST_F(Stage9LayerTest, StartsWithAnEmptyStillWorldAndTheHeadsHiddenShadow) {
@@ -191,8 +173,7 @@ TEST_F(Stage9LayerTest, TheGapToTheNextObstacleShrinksWithTheScore) {
     for (const auto& c : cases) {
         TestStage9* stage = start();
         stage->player->setPositionY(kFarAbove);
-        while (game_->getScore() < c.score)
-            game_->addScore();
+        scoreUpTo(c.score);
         std::set<int> gaps;
         for (int i = 0; i < 60; ++i) {
             spawnNow(stage);
@@ -302,8 +283,7 @@ TEST_F(Stage9LayerTest, ObstaclesMadeFromTwoPointsShortOfTheGoalTakeTheGoalColou
         TestStage9* stage = start();
         ASSERT_EQ(game_->getGoal(), 30 * (c.clears + 1));
         stage->player->setPositionY(kFarAbove);
-        while (game_->getScore() < c.score)
-            game_->addScore();
+        scoreUpTo(c.score);
         stage->createEnemy();
         EXPECT_EQ(stage->getEnemies().back()->getColor(),
                   c.goalColoured ? stage->goalColor : stage->mainColor)
@@ -510,8 +490,7 @@ TEST_F(Stage9LayerTest, AfterAReviveTheLingeringContactIsIgnoredWhileUndead) {
 TEST_F(Stage9LayerTest, ReachingTheGoalClearsHalfASecondLater) {
     TestStage9* stage = start();
     stage->gameStart();
-    while (game_->getScore() < game_->getGoal())
-        game_->addScore();
+    scoreUpTo(game_->getGoal());
     flyAt(stage, H / 2, 29);
     EXPECT_FALSE(game_->getIsSuccess());
     EXPECT_FALSE(stage->isGameEnd);
@@ -525,8 +504,7 @@ TEST_F(Stage9LayerTest, ANewSkinRepaintsObstaclesAndHighlights) {
     TestStage9* stage = start();
     stage->player->setPositionY(kFarAbove);
     stage->createEnemy();
-    while (game_->getScore() < 28)
-        game_->addScore();
+    scoreUpTo(28);
     stage->createEnemy();
     ASSERT_EQ(stage->getEnemies().back()->getColor(), stage->goalColor);
     stage->replaceSkin(4);
