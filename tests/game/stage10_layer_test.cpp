@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <vector>
 
 #include "App/PrivateUserDefault.h"
@@ -12,9 +11,8 @@
 #include "Game/Layers/SkinTable.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/StageTestFixture.h"
 
 namespace {
 
@@ -26,10 +24,6 @@ constexpr const char* kHighlightFrame = "main_enemy_highlight_stage_2.png";
 // Stage 10 with its head, flags and blocks open to the test.
 class TestStage10 : public Stage10Layer {
 public:
-    static TestStage10* make() {
-        return engine::createAutoreleased(new (std::nothrow) TestStage10(),
-                                          [](TestStage10* s) { return s->init(); });
-    }
     using Stage10Layer::enemies;
     using Stage10Layer::enemyHighlights;
     using Stage10Layer::goalColor;
@@ -54,28 +48,14 @@ int drawInt(int low, int high) {
     return low + static_cast<int>(engine::random32() % static_cast<uint32_t>(high - low + 1));
 }
 
-class Stage10LayerTest : public testing_support::GameFixture {
+class Stage10LayerTest : public testing_support::StageTestFixture {
 protected:
     // A game scene of stage 2 running the test stage in place of its own, with the help card gone; a taller
     // window when asked.
     TestStage10* start(int clears = 0, float frameHeight = 960.f) {
-        engine::Director* director = engine::Director::getInstance();
-        director->setFrameSize(engine::Size(640, frameHeight));
-        director->setDesignResolutionSize(320, 480, engine::ResolutionPolicy::FIXED_WIDTH);
-        PrivateUserDefault::setIsChallengeMode(false);
+        useFrameHeight(frameHeight);
         PrivateUserDefault::setClearCount(kStageId, clears);
-        engine::Scene* scene = GameScene::createScene(kGameModeNormal, kStageId, false);
-        game_ = dynamic_cast<GameScene*>(scene->getChildByTag(2));
-        game_->removeChildByTag(GameScene::kTagStage);
-        game_->removeChildByTag(GameScene::kTagHelp);
-        TestStage10* stage = TestStage10::make();
-        game_->addChild(stage, GameScene::kTagStage, GameScene::kTagStage);
-        runScene(scene);
-        return stage;
-    }
-    void scoreUpTo(int score) {
-        while (game_->getScore() < score)
-            game_->addScore();
+        return startStage<TestStage10>(kStageId);
     }
     static float blockWidth() {
         engine::Sprite* scratch = engine::Sprite::createWithSpriteFrameName(kBlockFrame);
@@ -147,8 +127,6 @@ protected:
             EXPECT_EQ(highlight->getOpacity(), stage->highlightOpacity) << i;
         }
     }
-
-    GameScene* game_ = nullptr;
 };
 
 TEST_F(Stage10LayerTest, StartsWithoutBlocksAndMeasuresOne) {
@@ -414,18 +392,9 @@ TEST_F(Stage10LayerTest, ANewSkinTintsBlocksPlainAndHighlightsAnew) {
 
 TEST_F(Stage10LayerTest, ReachingTheGoalClearsOnceHalfASecondLater) {
     for (bool dieInBetween : {false, true}) {
+        SCOPED_TRACE(dieInBetween);
         TestStage10* stage = start();
-        stage->gameStart();
-        scoreUpTo(game_->getGoal());
-        step(1);
-        if (dieInBetween) {
-            EXPECT_TRUE(stage->gameEnd(false));
-        }
-        step(28);
-        EXPECT_FALSE(game_->getIsSuccess());
-        step(4);
-        EXPECT_EQ(game_->getIsSuccess(), !dieInBetween);
-        EXPECT_TRUE(stage->isGameEnd);
+        expectGoalClearsHalfASecondLater(stage, dieInBetween);
         engine::Director::getInstance()->reset();
     }
 }
