@@ -478,15 +478,7 @@ TEST_F(Stage3LayerTest, AClearLeavesTheEnemiesRunning) {
 }
 
 TEST_F(Stage3LayerTest, ANewSkinTintsEveryEnemyPlain) {
-    TestStage3* stage = start();
-    scoreUpTo(game_->getGoal() - 2);
-    stage->createEnemy();
-    ASSERT_FALSE(stage->enemies.empty());
-    ASSERT_EQ(stage->enemies.front()->getColor(), stage->goalColor);
-    stage->replaceSkin(3);
-    for (const EnemyStage3* e : stage->enemies)
-        EXPECT_EQ(e->getColor(), SkinTable::skin(3).mainColor);
-    EXPECT_EQ(stage->player->getColor(), SkinTable::skin(3).mainColor);
+    expectNewSkinTintsEveryEnemyPlain(start(), 3);
 }
 
 TEST_F(Stage3LayerTest, ReachingTheGoalClearsOnceHalfASecondLater) {

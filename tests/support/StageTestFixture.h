@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Game/GameScene.h"
+#include "Game/Layers/SkinTable.h"
 #include "engine/Ref.h"
 #include "tests/support/GameFixture.h"
 
@@ -57,6 +58,20 @@ protected:
     template <class T>
     void expectGoalClearsHalfASecondLater(T* stage, bool dieInBetween);
 
+    // A wave built two points short of the goal, so in the goal colour, then a new skin: every enemy and the
+    // head take the skin's main colour.
+    template <class T>
+    void expectNewSkinTintsEveryEnemyPlain(T* stage, int skin);
+
+    // Where the best marks stand after a frame begun at score `before`: the distance still missing to the
+    // next point ahead of the head, stretched by the slower pace of the flight before the first point.
+    template <class T>
+    static float nextPointX(const T* stage, int before, float firstPace) {
+        const float missing = 0.75f * 320.f - stage->getScoreDistance();
+        const float headX = stage->player->getPositionX();
+        return before < 1 ? headX + missing / firstPace : headX + missing;
+    }
+
     GameScene* game_ = nullptr;
 
 private:
@@ -78,6 +93,19 @@ void StageTestFixture::expectGoalClearsHalfASecondLater(T* stage, bool dieInBetw
     step(4);
     EXPECT_EQ(game_->getIsSuccess(), !dieInBetween);
     EXPECT_TRUE(stage->isGameEnd);
+}
+
+template <class T>
+void StageTestFixture::expectNewSkinTintsEveryEnemyPlain(T* stage, int skin) {
+    ASSERT_NE(stage, nullptr);
+    scoreUpTo(game_->getGoal() - 2);
+    stage->createEnemy();
+    ASSERT_FALSE(stage->enemies.empty());
+    ASSERT_EQ(stage->enemies.front()->getColor(), stage->goalColor);
+    stage->replaceSkin(skin);
+    for (const auto* enemy : stage->enemies)
+        EXPECT_EQ(enemy->getColor(), SkinTable::skin(skin).mainColor);
+    EXPECT_EQ(stage->player->getColor(), SkinTable::skin(skin).mainColor);
 }
 
 }  // namespace testing_support
