@@ -345,14 +345,7 @@ TEST_F(Stage6LayerTest, ColumnsTwoShortOfTheGoalAreGoalColouredAndNoneComeOneSho
 }
 
 TEST_F(Stage6LayerTest, ANewSkinTintsEveryDartPlain) {
-    TestStage6* stage = start();
-    scoreUpTo(game_->getGoal() - 2);
-    stage->createEnemy();
-    ASSERT_EQ(stage->enemies.front()->getColor(), stage->goalColor);
-    stage->replaceSkin(4);
-    for (const EnemyStage6* dart : stage->enemies)
-        EXPECT_EQ(dart->getColor(), SkinTable::skin(4).mainColor);
-    EXPECT_EQ(stage->player->getColor(), SkinTable::skin(4).mainColor);
+    expectNewSkinTintsEveryEnemyPlain(start(), 4);
 }
 
 TEST_F(Stage6LayerTest, DistanceScoresTheFirstPointAfter240FramesThenEvery120) {
@@ -366,9 +359,7 @@ TEST_F(Stage6LayerTest, DistanceScoresTheFirstPointAfter240FramesThenEvery120) {
         stage->updateEnemy();
         if (game_->getScore() != before)
             pointFrames.push_back(frame);
-        const float headX = stage->player->getPositionX();
-        const float missing = 0.75f * W - stage->getScoreDistance();
-        EXPECT_FLOAT_EQ(mark->getPositionX(), before < 1 ? headX + missing / 0.5f : headX + missing) << frame;
+        EXPECT_FLOAT_EQ(mark->getPositionX(), nextPointX(stage, before, 0.5f)) << frame;
     }
     EXPECT_EQ(pointFrames, (std::vector<int>{240, 360, 480}));
     EXPECT_FALSE(stage->isGameEnd);
