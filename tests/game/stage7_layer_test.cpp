@@ -399,15 +399,7 @@ TEST_F(Stage7LayerTest, AStickGoesOnceWhollyLeftOfTheScreenAndOnePerFrame) {
 }
 
 TEST_F(Stage7LayerTest, ANewSkinTintsEveryStickPlain) {
-    TestStage7* stage = start();
-    scoreUpTo(game_->getGoal() - 2);
-    stage->createEnemy();
-    ASSERT_FALSE(stage->enemies.empty());
-    ASSERT_EQ(stage->enemies.front()->getColor(), stage->goalColor);
-    stage->replaceSkin(3);
-    for (const EnemyStage7* stick : stage->enemies)
-        EXPECT_EQ(stick->getColor(), SkinTable::skin(3).mainColor);
-    EXPECT_EQ(stage->player->getColor(), SkinTable::skin(3).mainColor);
+    expectNewSkinTintsEveryEnemyPlain(start(), 3);
 }
 
 TEST_F(Stage7LayerTest, DistanceScoresTheFirstPointAfter267FramesThenEvery120) {
@@ -424,9 +416,7 @@ TEST_F(Stage7LayerTest, DistanceScoresTheFirstPointAfter267FramesThenEvery120) {
         stage->updatePlayer();
         if (game_->getScore() != before)
             pointFrames.push_back(frame);
-        const float headX = stage->player->getPositionX();
-        const float missing = 0.75f * W - stage->getScoreDistance();
-        const float expected = before < 1 ? headX + missing / 0.45f : headX + missing;
+        const float expected = nextPointX(stage, before, 0.45f);
         EXPECT_FLOAT_EQ(mark->getPositionX(), expected) << frame;
         EXPECT_FLOAT_EQ(line->getPositionX(), expected) << frame;
     }
