@@ -325,14 +325,7 @@ TEST_F(Stage8LayerTest, OnlyTheScoreTwoShortOfTheGoalMakesAGoalColumn) {
 }
 
 TEST_F(Stage8LayerTest, ANewSkinTintsEveryBallPlain) {
-    TestStage8* stage = start();
-    scoreUpTo(game_->getGoal() - 2);
-    stage->createEnemy();
-    ASSERT_EQ(stage->enemies.front()->getColor(), stage->goalColor);
-    stage->replaceSkin(4);
-    for (const engine::Sprite* ball : stage->enemies)
-        EXPECT_EQ(ball->getColor(), SkinTable::skin(4).mainColor);
-    EXPECT_EQ(stage->player->getColor(), SkinTable::skin(4).mainColor);
+    expectNewSkinTintsEveryEnemyPlain(start(), 4);
 }
 
 TEST_F(Stage8LayerTest, DistanceScoresTheFirstPointAfter240FramesThenEvery120) {
@@ -351,9 +344,7 @@ TEST_F(Stage8LayerTest, DistanceScoresTheFirstPointAfter240FramesThenEvery120) {
         if (game_->getScore() != before)
             pointFrames.push_back(frame);
         // The marks stand where the next point will be scored.
-        const float headX = stage->player->getPositionX();
-        const float missing = 0.75f * W - stage->getScoreDistance();
-        const float expected = before < 1 ? headX + missing / 0.5f : headX + missing;
+        const float expected = nextPointX(stage, before, 0.5f);
         EXPECT_FLOAT_EQ(mark->getPositionX(), expected) << frame;
         EXPECT_FLOAT_EQ(line->getPositionX(), expected) << frame;
     }
