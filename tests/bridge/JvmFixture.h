@@ -184,6 +184,67 @@ protected:
         return engine::JniHelper::jstringToUtf8(env_, text.get());
     }
 
+    engine::JniLocalRef<jobject> currentThread() {
+        auto threadClass = hostClass("java/lang/Thread");
+        engine::JniLocalRef<jobject> thread(
+            env_, env_->CallStaticObjectMethod(
+                      threadClass.get(),
+                      env_->GetStaticMethodID(threadClass.get(), "currentThread", "()Ljava/lang/Thread;")));
+        expectNoException();
+        return thread;
+    }
+
+    // The calling thread's context class loader, which the bridge caches when it is handed the VM.
+    engine::JniLocalRef<jobject> contextLoader() {
+        auto threadClass = hostClass("java/lang/Thread");
+        engine::JniLocalRef<jobject> thread = currentThread();
+        engine::JniLocalRef<jobject> loader(
+            env_,
+            env_->CallObjectMethod(thread.get(), env_->GetMethodID(threadClass.get(), "getContextClassLoader",
+                                                                   "()Ljava/lang/ClassLoader;")));
+        expectNoException();
+        return loader;
+    }
+
+    void setContextLoader(jobject loader) {
+        auto threadClass = hostClass("java/lang/Thread");
+        engine::JniLocalRef<jobject> thread = currentThread();
+        env_->CallVoidMethod(
+            thread.get(),
+            env_->GetMethodID(threadClass.get(), "setContextClassLoader", "(Ljava/lang/ClassLoader;)V"),
+            loader);
+        expectNoException();
+    }
+
+    // new URLClassLoader(new URL[] { new File(jar).toURI().toURL() })
+    engine::JniLocalRef<jobject> loaderOver(const char* jar) {
+        auto fileClass = hostClass("java/io/File");
+        auto uriClass = hostClass("java/net/URI");
+        auto urlClass = hostClass("java/net/URL");
+        auto loaderClass = hostClass("java/net/URLClassLoader");
+        engine::JniLocalRef<jstring> path(env_, env_->NewStringUTF(jar));
+        engine::JniLocalRef<jobject> file(
+            env_, env_->NewObject(fileClass.get(),
+                                  env_->GetMethodID(fileClass.get(), "<init>", "(Ljava/lang/String;)V"),
+                                  path.get()));
+        expectNoException();
+        engine::JniLocalRef<jobject> uri(
+            env_, env_->CallObjectMethod(file.get(),
+                                         env_->GetMethodID(fileClass.get(), "toURI", "()Ljava/net/URI;")));
+        expectNoException();
+        engine::JniLocalRef<jobject> url(
+            env_, env_->CallObjectMethod(uri.get(),
+                                         env_->GetMethodID(uriClass.get(), "toURL", "()Ljava/net/URL;")));
+        expectNoException();
+        engine::JniLocalRef<jobjectArray> urls(env_, env_->NewObjectArray(1, urlClass.get(), url.get()));
+        engine::JniLocalRef<jobject> loader(
+            env_, env_->NewObject(loaderClass.get(),
+                                  env_->GetMethodID(loaderClass.get(), "<init>", "([Ljava/net/URL;)V"),
+                                  urls.get()));
+        expectNoException();
+        return loader;
+    }
+
     JavaVM* vm_ = nullptr;
     JNIEnv* env_ = nullptr;
     testing_support::TempDir logDir_;

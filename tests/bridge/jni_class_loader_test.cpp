@@ -22,14 +22,8 @@ protected:
         JvmFixture::SetUp();
         if (HasFatalFailure())
             return;
-        threadClass_ = hostClass("java/lang/Thread");
-        JniLocalRef<jobject> thread = currentThread();
-        previous_ = JniLocalRef<jobject>(
-            env_, env_->CallObjectMethod(thread.get(),
-                                         env_->GetMethodID(threadClass_.get(), "getContextClassLoader",
-                                                           "()Ljava/lang/ClassLoader;")));
-        expectNoException();
-        JniLocalRef<jobject> loader = loaderOverTheExtraJar();
+        previous_ = contextLoader();
+        JniLocalRef<jobject> loader = loaderOver(QUILLORA_JAVA_LOADER_ONLY_JAR);
         ASSERT_TRUE(loader);
         setContextLoader(loader.get());
         // Handing the VM over again caches the loader that is now current.
@@ -44,54 +38,6 @@ protected:
         JvmFixture::TearDown();
     }
 
-    JniLocalRef<jobject> currentThread() {
-        JniLocalRef<jobject> thread(
-            env_, env_->CallStaticObjectMethod(
-                      threadClass_.get(),
-                      env_->GetStaticMethodID(threadClass_.get(), "currentThread", "()Ljava/lang/Thread;")));
-        expectNoException();
-        return thread;
-    }
-
-    void setContextLoader(jobject loader) {
-        JniLocalRef<jobject> thread = currentThread();
-        env_->CallVoidMethod(
-            thread.get(),
-            env_->GetMethodID(threadClass_.get(), "setContextClassLoader", "(Ljava/lang/ClassLoader;)V"),
-            loader);
-        expectNoException();
-    }
-
-    // new URLClassLoader(new URL[] { new File(jar).toURI().toURL() })
-    JniLocalRef<jobject> loaderOverTheExtraJar() {
-        auto fileClass = hostClass("java/io/File");
-        auto uriClass = hostClass("java/net/URI");
-        auto urlClass = hostClass("java/net/URL");
-        auto loaderClass = hostClass("java/net/URLClassLoader");
-        JniLocalRef<jstring> path(env_, env_->NewStringUTF(QUILLORA_JAVA_LOADER_ONLY_JAR));
-        JniLocalRef<jobject> file(
-            env_, env_->NewObject(fileClass.get(),
-                                  env_->GetMethodID(fileClass.get(), "<init>", "(Ljava/lang/String;)V"),
-                                  path.get()));
-        expectNoException();
-        JniLocalRef<jobject> uri(
-            env_, env_->CallObjectMethod(file.get(),
-                                         env_->GetMethodID(fileClass.get(), "toURI", "()Ljava/net/URI;")));
-        expectNoException();
-        JniLocalRef<jobject> url(
-            env_, env_->CallObjectMethod(uri.get(),
-                                         env_->GetMethodID(uriClass.get(), "toURL", "()Ljava/net/URL;")));
-        expectNoException();
-        JniLocalRef<jobjectArray> urls(env_, env_->NewObjectArray(1, urlClass.get(), url.get()));
-        JniLocalRef<jobject> loader(
-            env_, env_->NewObject(loaderClass.get(),
-                                  env_->GetMethodID(loaderClass.get(), "<init>", "([Ljava/net/URL;)V"),
-                                  urls.get()));
-        expectNoException();
-        return loader;
-    }
-
-    JniLocalRef<jclass> threadClass_;
     JniLocalRef<jobject> previous_;
 };
 

@@ -251,7 +251,6 @@ protected:
         NativeInterfaceTest::SetUp();
         if (HasFatalFailure())
             return;
-        threadClass_ = hostClass("java/lang/Thread");
         previous_ = contextLoader();
         JniLocalRef<jobject> loader = loaderOver(QUILLORA_JAVA_PARTIAL_HOST_JAR);
         ASSERT_TRUE(loader);
@@ -266,63 +265,6 @@ protected:
         JniHelper::setJavaVM(nullptr);
         JniHelper::setJavaVM(vm_);
         NativeInterfaceTest::TearDown();
-    }
-
-    JniLocalRef<jobject> currentThread() {
-        JniLocalRef<jobject> thread(
-            env_, env_->CallStaticObjectMethod(
-                      threadClass_.get(),
-                      env_->GetStaticMethodID(threadClass_.get(), "currentThread", "()Ljava/lang/Thread;")));
-        expectNoException();
-        return thread;
-    }
-
-    JniLocalRef<jobject> contextLoader() {
-        JniLocalRef<jobject> thread = currentThread();
-        JniLocalRef<jobject> loader(
-            env_, env_->CallObjectMethod(thread.get(),
-                                         env_->GetMethodID(threadClass_.get(), "getContextClassLoader",
-                                                           "()Ljava/lang/ClassLoader;")));
-        expectNoException();
-        return loader;
-    }
-
-    void setContextLoader(jobject loader) {
-        JniLocalRef<jobject> thread = currentThread();
-        env_->CallVoidMethod(
-            thread.get(),
-            env_->GetMethodID(threadClass_.get(), "setContextClassLoader", "(Ljava/lang/ClassLoader;)V"),
-            loader);
-        expectNoException();
-    }
-
-    // new URLClassLoader(new URL[] { new File(jar).toURI().toURL() })
-    JniLocalRef<jobject> loaderOver(const char* jar) {
-        auto fileClass = hostClass("java/io/File");
-        auto uriClass = hostClass("java/net/URI");
-        auto urlClass = hostClass("java/net/URL");
-        auto loaderClass = hostClass("java/net/URLClassLoader");
-        JniLocalRef<jstring> path(env_, env_->NewStringUTF(jar));
-        JniLocalRef<jobject> file(
-            env_, env_->NewObject(fileClass.get(),
-                                  env_->GetMethodID(fileClass.get(), "<init>", "(Ljava/lang/String;)V"),
-                                  path.get()));
-        expectNoException();
-        JniLocalRef<jobject> uri(
-            env_, env_->CallObjectMethod(file.get(),
-                                         env_->GetMethodID(fileClass.get(), "toURI", "()Ljava/net/URI;")));
-        expectNoException();
-        JniLocalRef<jobject> url(
-            env_, env_->CallObjectMethod(uri.get(),
-                                         env_->GetMethodID(uriClass.get(), "toURL", "()Ljava/net/URL;")));
-        expectNoException();
-        JniLocalRef<jobjectArray> urls(env_, env_->NewObjectArray(1, urlClass.get(), url.get()));
-        JniLocalRef<jobject> loader(
-            env_, env_->NewObject(loaderClass.get(),
-                                  env_->GetMethodID(loaderClass.get(), "<init>", "([Ljava/net/URL;)V"),
-                                  urls.get()));
-        expectNoException();
-        return loader;
     }
 
     std::vector<std::string> takePartialCalls() {
@@ -345,7 +287,6 @@ protected:
         return lines;
     }
 
-    JniLocalRef<jclass> threadClass_;
     JniLocalRef<jobject> previous_;
 };
 
