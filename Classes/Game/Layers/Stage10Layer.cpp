@@ -34,13 +34,11 @@ Stage10Layer* Stage10Layer::create() {
 bool Stage10Layer::init() {
     if (!StageLayer::init())
         return false;
-    engine::Sprite* scratch = engine::Sprite::createWithSpriteFrameName(kBlockFrame);
-    if (!scratch) {
-        engine::log("Stage10Layer: no %s, the stage has no blocks", kBlockFrame);
+    const float width =
+        StageFrame::obstacleWidth(kBlockFrame, kBlockScale, "Stage10Layer", "the stage has no blocks");
+    if (width <= 0.f)
         return true;
-    }
-    scratch->setScale(kBlockScale);
-    enemySize = scratch->getBoundingBox().size.width;
+    enemySize = width;
     ropeMargin = enemySize / 2;
     return true;
 }

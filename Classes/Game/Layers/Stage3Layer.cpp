@@ -75,13 +75,11 @@ Stage3Layer* Stage3Layer::create() {
 bool Stage3Layer::init() {
     if (!StageLayer::init())
         return false;
-    engine::Sprite* scratch = engine::Sprite::createWithSpriteFrameName(kEnemyFrame);
-    if (!scratch) {
-        engine::log("Stage3Layer: no %s, the stage has no enemies", kEnemyFrame);
+    const float width =
+        StageFrame::obstacleWidth(kEnemyFrame, kEnemyScale, "Stage3Layer", "the stage has no enemies");
+    if (width <= 0.f)
         return true;
-    }
-    scratch->setScale(kEnemyScale);
-    enemySize = scratch->getBoundingBox().size.width;
+    enemySize = width;
     ropeMargin = enemySize / 2;
     return true;
 }

@@ -74,12 +74,7 @@ bool Stage4Layer::init() {
         engine::log("Stage4Layer: no marker band");
     }
 
-    if (engine::Sprite* scratch = engine::Sprite::createWithSpriteFrameName(kRoadFrame)) {
-        scratch->setScaleX(kRoadScaleX);
-        roadWidth = scratch->getBoundingBox().size.width;
-    } else {
-        engine::log("Stage4Layer: no %s, the road has no width", kRoadFrame);
-    }
+    roadWidth = StageFrame::obstacleWidth(kRoadFrame, kRoadScaleX, "Stage4Layer", "the road has no width");
 
     for (int type : {9, 7, 5, 3, 1})
         createRoad(type, H / 2, true);

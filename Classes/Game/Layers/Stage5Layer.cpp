@@ -58,12 +58,7 @@ void Stage5Layer::initVariables() {
     StageLayer::initVariables();
     nextBarX = winSize.width * 2;
     // Blocks are square: the width is the unit both ways.
-    if (engine::Sprite* scratch = engine::Sprite::createWithSpriteFrameName(kBlockFrame)) {
-        blockWidth = scratch->getBoundingBox().size.width;
-    } else {
-        engine::log("Stage5Layer: no %s, blocks have no size", kBlockFrame);
-        blockWidth = 0.f;
-    }
+    blockWidth = StageFrame::obstacleWidth(kBlockFrame, 1.f, "Stage5Layer", "blocks have no size");
     blockHeight = blockWidth;
     scoreDistance = 0.f;
     goalBlockPlaced = false;

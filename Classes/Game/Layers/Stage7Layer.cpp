@@ -7,7 +7,6 @@
 #include "Game/Layers/CircleRectHit.h"
 #include "Game/Layers/EnemyStage7.h"
 #include "Game/Layers/StageFrame.h"
-#include "engine/Log.h"
 #include "engine/Sprite.h"
 
 namespace {
@@ -52,13 +51,8 @@ void Stage7Layer::initVariables() {
     StageLayer::initVariables();
     frameCount = 0;
     waveInterval = kFirstWaveInterval;
-    stickLength = 0.f;
-    if (engine::Sprite* scratch = engine::Sprite::createWithSpriteFrameName(kStickFrame)) {
-        scratch->setScaleX(kStickScaleX);
-        stickLength = scratch->getBoundingBox().size.width;
-    } else {
-        engine::log("Stage7Layer: no %s, the sticks have no length", kStickFrame);
-    }
+    stickLength =
+        StageFrame::obstacleWidth(kStickFrame, kStickScaleX, "Stage7Layer", "the sticks have no length");
     waveCount = 0;
     scoreDistance = 0.f;
 }

@@ -3,6 +3,8 @@
 #include "Game/GameScene.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
 
 namespace StageFrame {
 
@@ -40,6 +42,17 @@ bool scoreByDistance(StageLayer& stage, float& scoreDistance, const DistanceRule
     // The base moves the marks only while they are shown.
     stage.updateBestLine(nextPointX(s, scoreDistance, rule, winWidth, playerX));
     return scored;
+}
+
+float obstacleWidth(const char* frame, float scaleX, const char* stageName, const char* consequence) {
+    engine::Sprite* scratch = engine::Sprite::createWithSpriteFrameName(frame);
+    if (!scratch) {
+        engine::log("%s: no %s, %s", stageName, frame, consequence);
+        return 0.f;
+    }
+    // Only the width is read, so the y scale does not matter.
+    scratch->setScaleX(scaleX);
+    return scratch->getBoundingBox().size.width;
 }
 
 }  // namespace StageFrame

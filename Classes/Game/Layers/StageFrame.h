@@ -54,4 +54,8 @@ float nextPointX(int s, float scoreDistance, const DistanceRule& rule, float win
 bool scoreByDistance(StageLayer& stage, float& scoreDistance, const DistanceRule& rule, float winWidth,
                      float playerX);
 
+// The width an obstacle frame takes at x scale `scaleX`, measured on a scratch sprite. When the frame is
+// missing: logs "<stageName>: no <frame>, <consequence>" and gives 0.
+float obstacleWidth(const char* frame, float scaleX, const char* stageName, const char* consequence);
+
 }  // namespace StageFrame
