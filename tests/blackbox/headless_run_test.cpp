@@ -8,17 +8,19 @@
 #include "tests/support/Paths.h"
 #include "tests/support/PngInfo.h"
 #include "tests/support/Process.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::findClass;
 using testing_support::JsonValue;
 
 class HeadlessRun : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
 
-    static std::string program() { return testing_support::binaryDir() + "/app/quillora"; }
+    static std::string program() { return testing_support::programPath(); }
 
     testing_support::ProcessResult run(std::vector<std::string> args) const {
         args.insert(args.begin(), program());
@@ -30,16 +32,6 @@ protected:
         const std::string path = dir.file(name);
         std::ofstream(path) << text;
         return path;
-    }
-
-    static const JsonValue* findClass(const JsonValue& node, const std::string& name) {
-        if (node["class"].asString() == name)
-            return &node;
-        for (const JsonValue& child : node["children"].asArray()) {
-            if (const JsonValue* found = findClass(child, name))
-                return found;
-        }
-        return nullptr;
     }
 };
 

@@ -16,12 +16,19 @@
 
 #include "tests/support/Json.h"
 #include "tests/support/Paths.h"
-#include "tests/support/Process.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::centre;
+using testing_support::childByTag;
+using testing_support::find;
+using testing_support::findButton;
+using testing_support::findClass;
+using testing_support::findFrame;
 using testing_support::JsonValue;
+using testing_support::Point;
 
 constexpr float kHeight = 480.f;
 constexpr int kSeed = 41;
@@ -37,54 +44,8 @@ constexpr int kScoreToPass = 31;    // one world change behind, so one revive in
 constexpr int kVideoFrames = 62;    // the desktop video reports one second after it is asked for
 constexpr int kOverlayFrames = 40;  // from the end of a run to its overlay, with room to spare
 
-struct Point {
-    float x = 0.f;
-    float y = 0.f;
-};
-
-Point centre(const JsonValue& node) {
-    const JsonValue& box = node["box"];
-    return {static_cast<float>(box[0].asNumber() + box[2].asNumber() / 2),
-            static_cast<float>(box[1].asNumber() + box[3].asNumber() / 2)};
-}
-
-const JsonValue* find(const JsonValue& node, const std::function<bool(const JsonValue&)>& match) {
-    if (match(node))
-        return &node;
-    for (const JsonValue& child : node["children"].asArray()) {
-        if (const JsonValue* found = find(child, match))
-            return found;
-    }
-    return nullptr;
-}
-
-const JsonValue* findClass(const JsonValue& node, const std::string& cls) {
-    return find(node, [&](const JsonValue& n) { return n["class"].asString() == cls; });
-}
-
-const JsonValue* childByTag(const JsonValue* node, int tag) {
-    if (!node)
-        return nullptr;
-    for (const JsonValue& child : (*node)["children"].asArray()) {
-        if (child["tag"].asNumber() == tag)
-            return &child;
-    }
-    return nullptr;
-}
-
-const JsonValue* findFrame(const JsonValue& root, const std::string& frame) {
-    return find(root, [&](const JsonValue& n) { return n["frame"].asString() == frame; });
-}
-
 const JsonValue* findText(const JsonValue& root, const std::string& text) {
     return find(root, [&](const JsonValue& n) { return n["text"].asString() == text; });
-}
-
-// A menu item showing the sprite frame.
-const JsonValue* findButton(const JsonValue& root, const std::string& frame) {
-    return find(root, [&](const JsonValue& n) {
-        return n["class"].asString().rfind("MenuItem", 0) == 0 && findFrame(n, frame) != nullptr;
-    });
 }
 
 int score(const JsonValue& root) {
@@ -137,74 +98,21 @@ std::optional<StageView> readStage(const JsonValue& root) {
     return view;
 }
 
-class ReviveRunTest : public ::testing::Test {
+class ReviveRunTest : public testing_support::ProgramRun {
 protected:
+    ReviveRunTest() : ProgramRun(kSeed) {}
+
     void SetUp() override {
-        fs::create_directories(dataDir());
+        ProgramRun::SetUp();
         // Two clears of stage 1: a goal of 90, worlds at 30 and 60.
-        std::ofstream out(dataDir() + "/UserDefault.xml");
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefault>\n"
-            << "    <entry key=\"Quillora_IsTutorialDone\" type=\"bool\">true</entry>\n"
-            << "    <entry key=\"Quillora_ClearCount_1\" type=\"int\">2</entry>\n"
-            << "    <entry key=\"Quillora_UnlockedStage\" type=\"int\">2</entry>\n"
-            << "</userDefault>\n";
-    }
-
-    static std::string program() { return testing_support::binaryDir() + "/app/quillora"; }
-    std::string dataDir() const { return dir_.file("data"); }
-
-    std::vector<std::string> lines(const std::string& file) const {
-        std::ifstream in(dir_.file(file));
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        return out;
-    }
-    int count(const std::string& file, const std::string& line) const {
-        const std::vector<std::string> all = lines(file);
-        return static_cast<int>(std::count(all.begin(), all.end(), line));
-    }
-    std::string record(const std::string& name) const {
-        const std::string text = testing_support::readTextFile(dir_.file("run") + "/UserDefault.xml");
-        const std::regex entry("key=\"Quillora_" + name + "\" type=\"[a-z]+\">([^<]*)<");
-        std::smatch m;
-        return std::regex_search(text, m, entry) ? m[1].str() : std::string();
-    }
-
-    void touch(int frame, const char* phase, Point p = {160.f, 240.f}) {
-        std::ostringstream line;
-        line << frame << ' ' << phase << " 0 " << p.x << ' ' << p.y;
-        script_.push_back(line.str());
-    }
-    void tap(int frame, Point p) {
-        touch(frame, "down", p);
-        touch(frame + 1, "up", p);
+        writeRecords({{"IsTutorialDone", "bool", "true"},
+                      {"ClearCount_1", "int", "2"},
+                      {"UnlockedStage", "int", "2"}});
     }
 
     // Runs the program from the starting records to the end of `frames` and reads its scene dump.
     JsonValue runTo(int frames, const char* video = "succeed") {
-        fs::remove_all(dir_.file("run"));
-        fs::copy(dataDir(), dir_.file("run"), fs::copy_options::recursive);
-        {
-            std::ofstream out(dir_.file("input.txt"));
-            for (const std::string& line : script_)
-                out << line << '\n';
-        }
-        const std::vector<std::string> args = {program(),      "--headless",
-                                               "--frames",     std::to_string(frames),
-                                               "--seed",       std::to_string(kSeed),
-                                               "--input",      dir_.file("input.txt"),
-                                               "--data-dir",   dir_.file("run"),
-                                               "--log",        dir_.file("log.txt"),
-                                               "--host-log",   dir_.file("host.txt"),
-                                               "--dump-scene", dir_.file("scene.json"),
-                                               "--video",      video};
-        const auto result = testing_support::runProcess(args, {"SDL_AUDIODRIVER=dummy"});
-        EXPECT_EQ(result.exitCode, 0) << result.output;
-        std::string error;
-        auto dump = testing_support::readJsonFile(dir_.file("scene.json"), &error);
-        EXPECT_TRUE(dump) << error;
-        return dump ? *dump : JsonValue::null();
+        return ProgramRun::runTo(frames, {"--video", video});
     }
 
     // Touches for the frames after `frame`: a climb and fall towards the middle of the next opening, by the
@@ -318,10 +226,6 @@ protected:
         }
         return 0;
     }
-
-    testing_support::TempDir dir_;
-    std::vector<std::string> script_;
-    bool touching_ = false;
 };
 
 TEST_F(ReviveRunTest, AWatchedVideoRevivesTheRunAndItGoesOn) {

@@ -18,12 +18,18 @@
 #include "tests/support/Json.h"
 #include "tests/support/Paths.h"
 #include "tests/support/PngInfo.h"
-#include "tests/support/Process.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::centre;
+using testing_support::childByTag;
+using testing_support::find;
+using testing_support::findButton;
+using testing_support::findClass;
 using testing_support::JsonValue;
+using testing_support::Point;
 
 constexpr float kHeight = 480.f;
 constexpr int kSeed = 29;
@@ -34,55 +40,6 @@ constexpr int kBarTag = 101;
 constexpr int kGameTag = 2;
 constexpr int kEndingTag = 15;
 constexpr int kScoreTag = 8;
-
-struct Point {
-    float x = 0.f;
-    float y = 0.f;
-};
-
-Point centre(const JsonValue& node) {
-    const JsonValue& box = node["box"];
-    return {static_cast<float>(box[0].asNumber() + box[2].asNumber() / 2),
-            static_cast<float>(box[1].asNumber() + box[3].asNumber() / 2)};
-}
-
-// Depth first, the first node that matches.
-const JsonValue* find(const JsonValue& node, const std::function<bool(const JsonValue&)>& match) {
-    if (match(node))
-        return &node;
-    for (const JsonValue& child : node["children"].asArray()) {
-        if (const JsonValue* found = find(child, match))
-            return found;
-    }
-    return nullptr;
-}
-
-const JsonValue* findClass(const JsonValue& node, const std::string& cls) {
-    return find(node, [&](const JsonValue& n) { return n["class"].asString() == cls; });
-}
-
-const JsonValue* childByTag(const JsonValue* node, int tag) {
-    if (!node)
-        return nullptr;
-    for (const JsonValue& child : (*node)["children"].asArray()) {
-        if (child["tag"].asNumber() == tag)
-            return &child;
-    }
-    return nullptr;
-}
-
-// A menu item showing the sprite frame.
-const JsonValue* findButton(const JsonValue& root, const std::string& frame) {
-    return find(root, [&](const JsonValue& n) {
-        if (n["class"].asString().rfind("MenuItem", 0) != 0)
-            return false;
-        for (const JsonValue& child : n["children"].asArray()) {
-            if (child["frame"].asString() == frame)
-                return true;
-        }
-        return false;
-    });
-}
 
 // The stage as the pilot needs it, in the stage layer's own coordinates.
 struct StageView {
@@ -132,84 +89,14 @@ std::optional<StageView> readStage(const JsonValue& root) {
     return view;
 }
 
-class RunTest : public ::testing::Test {
+class RunTest : public testing_support::ProgramRun {
 protected:
-    testing_support::TempDir dir;
-
-    static std::string program() { return testing_support::binaryDir() + "/app/quillora"; }
+    RunTest() : ProgramRun(kSeed) {}
 
     // The records before the first launch; the guided practice has runs of its own, so it counts as done.
     void SetUp() override {
-        fs::create_directories(dataDir());
+        ProgramRun::SetUp();
         writeRecords({{"IsTutorialDone", "bool", "true"}});
-    }
-
-    std::string dataDir() const { return dir.file("data"); }
-
-    struct Record {
-        const char* name;
-        const char* type;
-        const char* value;
-    };
-    void writeRecords(const std::vector<Record>& records) const {
-        std::ofstream out(dataDir() + "/UserDefault.xml");
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefault>\n";
-        for (const Record& r : records)
-            out << "    <entry key=\"Quillora_" << r.name << "\" type=\"" << r.type << "\">" << r.value
-                << "</entry>\n";
-        out << "</userDefault>\n";
-    }
-    std::vector<std::string> lines(const std::string& file) const {
-        std::ifstream in(dir.file(file));
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        return out;
-    }
-    int count(const std::string& file, const std::string& line) const {
-        const std::vector<std::string> all = lines(file);
-        return static_cast<int>(std::count(all.begin(), all.end(), line));
-    }
-
-    // Events for the coming frames; frames only go forwards.
-    void touch(int frame, const char* phase, Point p) {
-        std::ostringstream line;
-        line << frame << ' ' << phase << " 0 " << p.x << ' ' << p.y;
-        script_.push_back(line.str());
-    }
-    void tap(int frame, Point p) {
-        touch(frame, "down", p);
-        touch(frame + 1, "up", p);
-    }
-
-    // Runs the program from a fresh copy of the starting records to the end of `frames`, and reads its dump.
-    JsonValue runTo(int frames, const std::vector<std::string>& extra = {}) {
-        fs::remove_all(dir.file("run"));
-        fs::copy(dataDir(), dir.file("run"), fs::copy_options::recursive);
-        {
-            std::ofstream out(dir.file("input.txt"));
-            for (const std::string& line : script_)
-                out << line << '\n';
-        }
-        std::vector<std::string> args = {
-            program(),    "--headless",          "--frames",     std::to_string(frames),
-            "--seed",     std::to_string(kSeed), "--input",      dir.file("input.txt"),
-            "--data-dir", dir.file("run"),       "--log",        dir.file("log.txt"),
-            "--host-log", dir.file("host.txt"),  "--dump-scene", dir.file("scene.json")};
-        args.insert(args.end(), extra.begin(), extra.end());
-        const auto result = testing_support::runProcess(args, {"SDL_AUDIODRIVER=dummy"});
-        EXPECT_EQ(result.exitCode, 0) << result.output;
-        std::string error;
-        auto dump = testing_support::readJsonFile(dir.file("scene.json"), &error);
-        EXPECT_TRUE(dump) << error;
-        return dump ? *dump : JsonValue::null();
-    }
-    // Records as the last run left them.
-    std::string runRecord(const std::string& name) const {
-        const std::string text = testing_support::readTextFile(dir.file("run") + "/UserDefault.xml");
-        const std::regex entry("key=\"Quillora_" + name + "\" type=\"[a-z]+\">([^<]*)<");
-        std::smatch m;
-        return std::regex_search(text, m, entry) ? m[1].str() : std::string();
     }
 
     // Plans the touches of frames after `frame` from the stage at its end: a bang-bang climb and fall
@@ -244,9 +131,6 @@ protected:
     static std::string text(const JsonValue* node) {
         return node ? (*node)["text"].asString() : std::string();
     }
-
-    std::vector<std::string> script_;
-    bool touching_ = false;
 };
 
 TEST_F(RunTest, AChallengeRunFromTheTitleFallsOutAndEndsWithTheGameOverPicture) {
@@ -276,18 +160,18 @@ TEST_F(RunTest, AChallengeRunFromTheTitleFallsOutAndEndsWithTheGameOverPicture) 
     EXPECT_EQ((*childByTag(ending, 2))["frame"].asString(), "main_gameover.png");
     EXPECT_EQ(findClass(scene, "ReviveLayer"), nullptr);
 
-    EXPECT_EQ(runRecord("PlayCount_1"), "1");
-    EXPECT_EQ(runRecord("TotalPlayCount"), "1");
-    EXPECT_EQ(runRecord("TotalScore"), "0");
-    EXPECT_EQ(runRecord("BestScore_1"), "");
-    EXPECT_EQ(runRecord("IsChallengeMode"), "true");
+    EXPECT_EQ(record("PlayCount_1"), "1");
+    EXPECT_EQ(record("TotalPlayCount"), "1");
+    EXPECT_EQ(record("TotalScore"), "0");
+    EXPECT_EQ(record("BestScore_1"), "");
+    EXPECT_EQ(record("IsChallengeMode"), "true");
     EXPECT_EQ(count("host.txt", "reportScore(0, 0)"), 1);
     EXPECT_EQ(count("host.txt", "sendStartTracking(1)"), 1);
     EXPECT_EQ(count("log.txt", "total score : 0"), 1);
 
     // It looks like a finished game: a real picture, not a blank frame.
-    runTo(4 + kFadeFrames + 200, {"--screenshot", dir.file("ending.png")});
-    const auto shot = testing_support::inspectPng(dir.file("ending.png"));
+    runTo(4 + kFadeFrames + 200, {"--screenshot", file("ending.png")});
+    const auto shot = testing_support::inspectPng(file("ending.png"));
     ASSERT_TRUE(shot.loaded);
     EXPECT_GT(shot.distinctColors, 2u);
 }
@@ -338,11 +222,11 @@ TEST_F(RunTest, AnOrdinaryRunPassesEveryPairClearsStageOneAndRetryStartsStageTwo
     EXPECT_EQ((*childByTag(ending, 2))["frame"].asString(), "main_clear.png");
     EXPECT_EQ(text(childByTag(findClass(scene, "GameScene"), kScoreTag)), "30");
 
-    EXPECT_EQ(runRecord("UnlockedStage"), "2");
-    EXPECT_EQ(runRecord("ClearCount_1"), "1");
-    EXPECT_EQ(runRecord("TotalClearCount"), "1");
-    EXPECT_EQ(runRecord("BestScore_1"), "30");
-    EXPECT_EQ(runRecord("PlayCount_1"), "1");
+    EXPECT_EQ(record("UnlockedStage"), "2");
+    EXPECT_EQ(record("ClearCount_1"), "1");
+    EXPECT_EQ(record("TotalClearCount"), "1");
+    EXPECT_EQ(record("BestScore_1"), "30");
+    EXPECT_EQ(record("PlayCount_1"), "1");
     EXPECT_EQ(count("host.txt", "sendClearTracking(1)"), 1);
     EXPECT_EQ(count("host.txt", "reportAchievement(1)"), 1);
     EXPECT_EQ(count("host.txt", "reportScore(30, 1)"), 1);

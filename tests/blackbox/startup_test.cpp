@@ -10,6 +10,7 @@
 
 #include "tests/support/Paths.h"
 #include "tests/support/Process.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ class StartupRun : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
 
-    static std::string program() { return testing_support::binaryDir() + "/app/quillora"; }
+    static std::string program() { return testing_support::programPath(); }
 
     std::string data() const { return dir.file("D"); }
     std::string log() const { return dir.file("L"); }
