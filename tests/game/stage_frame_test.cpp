@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -189,6 +190,29 @@ TEST_F(StageFrameTest, WithoutAGameSceneNothingIsScoredOrQueued) {
     EXPECT_FALSE(StageFrame::scoreByDistance(*stage, distance, {0.7f, 0.35f}, W, 0.f));
     EXPECT_FLOAT_EQ(distance, 0.f);
     EXPECT_EQ(stage->getNumberOfRunningActions(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StageFrameTest, ObstacleWidthIsTheScaledFrameWidthOrZeroWithALogLine) {
+    // main_enemy_stage_2.png is 20 points wide.
+    const struct {
+        const char* frame;
+        float scale;
+        float width;
+    } cases[] = {{"main_enemy_stage_2.png", 1.f, 20.f},
+                 {"main_enemy_stage_2.png", 1.25f, 25.f},
+                 {"no_such_frame.png", 1.f, 0.f}};
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(StageFrame::obstacleWidth(c.frame, c.scale, "TestStage", "the stage has nothing"),
+                        c.width)
+            << c.frame << " at " << c.scale;
+    }
+    const std::vector<std::string> log = logLines();
+    EXPECT_NE(std::find(log.begin(), log.end(), "TestStage: no no_such_frame.png, the stage has nothing"),
+              log.end());
 }
 
 }  // namespace
