@@ -124,6 +124,7 @@ TEST_F(DeviceTest, PlatformIsDesktopLinuxUnlessOverridden) {
         {"android", 3},
         {"iphone", 4},
         {"ipad", 5},
+        {"web", engine::kPlatformWeb},
         {"desktop", 1},
     };
     for (const Case& c : cases) {
