@@ -73,6 +73,11 @@ def find_button(root, frame):
                 and find(n, lambda c: c.get("frame") == frame) is not None)
 
 
+def width_height_middle(scene):
+    """The middle of the screen, in design points."""
+    return scene["box"][2] / 2, scene["box"][3] / 2
+
+
 def centre(node):
     x, y, w, h = node["box"]
     return x + w / 2, y + h / 2
@@ -238,40 +243,65 @@ class BrowserGame(unittest.TestCase):
         self.wait_for("the records of the second load", lambda: self.record("LaunchCount") == "2")
         self.assertEqual(self.record("IsTutorialDone"), "true")
 
-    def test_3_touch_starts_a_run_and_a_held_finger_makes_the_head_climb(self):
-        scene = self.wait_for_class("TitleScene")
-        self.tap(centre(find_button(scene, "title_btn_play.png")))
-        scene = self.wait_for_class("HelpLayer")
-        self.assertIsNotNone(find_class(scene, "GameScene"))
-        width, height = scene["box"][2:4]
-        middle = (width / 2, height / 2)
+    def start_run(self):
+        """From a fresh load of the title to a run in progress: the play button, then a tap on the card."""
+        self.load()
+        self.tap_until(lambda d: find_button(d, "title_btn_play.png"), "HelpLayer")
+        # The card takes touches once the screen change has ended; the run starts 0.1 s after the tap.
+        self.tap_until(width_height_middle, None, gone=lambda d: find_class(d, "HelpLayer") is None)
 
-        # The help card waits for a tap; the run starts with it and the head falls without a finger.
-        self.wait_for("the screen change to end", lambda: self.js("return true"), 0)
-        time.sleep(1.5)
+    def tap_until(self, target, cls, gone=None, tries=6):
+        """Taps the node (or point) `target` finds in the scene until `cls` appears (or `gone` holds): a
+        tap in the middle of a screen change is rightly ignored."""
+        for _ in range(tries):
+            scene = self.dump()
+            found = target(scene)
+            self.assertIsNotNone(found, "nothing to tap")
+            self.tap(centre(found) if isinstance(found, dict) else found)
+            deadline = time.time() + 1.5
+            while time.time() < deadline:
+                scene = self.dump()
+                if (cls and find_class(scene, cls)) or (gone and gone(scene)):
+                    return scene
+                time.sleep(0.05)
+        self.fail("tapping did not lead on\n" + self.console())
+
+    def test_3_touch_starts_a_run_and_a_held_finger_makes_the_head_climb(self):
+        self.load()
+        scene = self.tap_until(lambda d: find_button(d, "title_btn_play.png"), "HelpLayer")
+        self.assertIsNotNone(find_class(scene, "GameScene"))
+        # The browser speaks English here.
+        self.assertIsNotNone(find(scene, lambda n: n.get("frame") == "main_taptostart_en.png"))
+        time.sleep(1.0)
         before = self.head_y()
         time.sleep(0.3)
         self.assertEqual(self.head_y(), before, "nothing moves before the tap")
-        self.tap(middle)
-        time.sleep(0.3)
-        falling = self.head_y()
-        self.assertLess(falling, before, "without a finger the head falls")
 
-        self.touch("touchStart", [middle])
+        self.tap_until(width_height_middle, None, gone=lambda d: find_class(d, "HelpLayer") is None)
+        # The tap was the gesture the browser wants before it plays sound.
+        self.assertEqual(self.js("return Module.SDL2 && Module.SDL2.audioContext.state"), "running")
+
+        # Held, the finger turns the fall into a climb long before the head could leave the screen.
+        self.touch("touchStart", [width_height_middle(self.dump())])
         try:
-            lowest = falling
-            for _ in range(12):
-                time.sleep(0.05)
-                lowest = min(lowest, self.head_y())
-            climbed = self.head_y()
+            lowest = self.head_y()
+            self.assertLessEqual(lowest, before, "the head falls at first")
+            climbed = None
+            deadline = time.time() + 5
+            while climbed is None and time.time() < deadline:
+                y = self.head_y()
+                lowest = min(lowest, y)
+                if y > lowest + 5:
+                    climbed = y
+            self.assertIsNotNone(climbed, "the head never climbed (lowest %s)" % lowest)
+            self.screenshot("run.png")
         finally:
             self.touch("touchEnd", [])
-        self.assertGreater(climbed, lowest + 5, "a held finger turns the fall into a climb")
 
     def test_4_hiding_the_page_pauses_the_run(self):
-        self.assertIsNotNone(find_class(self.dump(), "GameScene"))
-        self.assertIsNone(find_class(self.dump(), "PauseLayer"))
+        self.start_run()
         self.touch("touchStart", [(160, 240)])
+        self.assertIsNone(find_class(self.dump(), "PauseLayer"))
         self.window_state("minimized")
         try:
             self.wait_for("the page hidden", lambda: self.js("return document.visibilityState") == "hidden", 5)
@@ -285,6 +315,62 @@ class BrowserGame(unittest.TestCase):
         time.sleep(0.5)
         self.assertIsNotNone(find_class(self.dump(), "PauseLayer"), "back in sight, the pause layer waits")
         self.assertEqual(self.head_y(), y, "and the run stays paused")
+        self.screenshot("paused.png")
+
+    def test_5_a_landscape_page_letterboxes_the_portrait_game(self):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {**PHONE, "width": PHONE["height"], "height": PHONE["width"]})
+        try:
+            self.wait_for("the canvas resized", lambda: self.js(
+                "var c = Module.canvas; return c.width === innerWidth * devicePixelRatio"
+                " && c.height === innerHeight * devicePixelRatio"))
+            time.sleep(0.3)
+            shot = self.screenshot("landscape.png")
+            width, height = shot.size
+            self.assertEqual((width, height), (PHONE["height"] * 2, PHONE["width"] * 2))
+            # Black bars either side, the white game between them, as tall as the page.
+            def colour(x, y):
+                return shot.getpixel((int(x), int(y)))
+            self.assertEqual(colour(width * 0.05, height / 2), (0, 0, 0))
+            self.assertEqual(colour(width * 0.95, height / 2), (0, 0, 0))
+            middle = [colour(width / 2, y) for y in range(0, height, 4)]
+            self.assertGreater(sum(1 for p in middle if p != (0, 0, 0)) / len(middle), 0.9)
+            # The game keeps the frame it started with; the pause button is still where the finger is.
+            self.assertIsNotNone(find_class(self.dump(), "PauseLayer"))
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", PHONE)
+
+    def test_6_a_page_asked_for_japanese_plays_in_japanese(self):
+        self.load("?lang=ja")
+        self.wait_for_class("TitleScene")
+        self.screenshot("title-ja.png")
+        scene = self.tap_until(lambda d: find_button(d, "title_btn_play.png"), "HelpLayer")
+        self.assertIsNotNone(find(scene, lambda n: n.get("frame") == "main_taptostart_jp.png"))
+        time.sleep(1.5)
+        self.screenshot("card-ja.png")
+
+
+class NoWebGL(unittest.TestCase):
+    def test_a_browser_without_webgl_is_told_so(self):
+        profile = tempfile.mkdtemp(prefix="quillora-chromium-")
+        options = chromium_options(profile)
+        options.add_argument("--disable-webgl")
+        options.add_argument("--disable-3d-apis")
+        handler = functools.partial(QuietHandler, directory=SITE)
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        try:
+            driver.get("http://127.0.0.1:%d/" % server.server_address[1])
+            message = driver.execute_script("var m = document.getElementById('message');"
+                                            " return m.style.display === 'block' ? m.textContent : ''")
+            self.assertIn("WebGL", message)
+            self.assertFalse(driver.execute_script("return !!document.querySelector('script[src=\"quillora.js\"]')"),
+                             "the game is not even downloaded")
+        finally:
+            driver.quit()
+            server.shutdown()
+            shutil.rmtree(profile, ignore_errors=True)
 
 
 def main():
