@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "Native/NativeHost.h"
-#include "engine/JniHelper.h"
 #include "engine/Log.h"
+#include "engine/platform/JniHelper.h"
 
 namespace {
 

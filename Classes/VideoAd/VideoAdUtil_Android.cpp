@@ -9,9 +9,9 @@
 #include "Native/NativeInterface.h"
 #include "VideoAd/VideoAdDelegate.h"
 #include "engine/Director.h"
-#include "engine/JniHelper.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
+#include "engine/platform/JniHelper.h"
 
 namespace {
 
