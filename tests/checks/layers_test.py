@@ -20,7 +20,7 @@ class LayerCheck(unittest.TestCase):
             [
                 'engine/Node.cpp:2: engine/ may not include "Game/GameScene.h"',
                 'Classes/Game/GameScene.cpp:2: Classes/ may not include "app/Program.h"',
-                'Classes/Game/GameScene.cpp:3: Classes/ may not include "engine/internal/Plist.h"',
+                'Classes/Game/GameScene.cpp:4: Classes/ may not include "engine/internal/Plist.h"',
             ],
         )
 
