@@ -248,7 +248,3 @@ NativeHost* NativeInterface::getHost() {
 void NativeInterface::setJavaClassPath(const std::string& classPath) {
     javaClassPath() = classPath;
 }
-
-std::string NativeInterface::getJavaClassPath() {
-    return javaClassPath();
-}

@@ -231,10 +231,6 @@ void VideoAdUtil_Android::setJavaClassPath(const std::string& classPath) {
     javaClassPath() = classPath;
 }
 
-std::string VideoAdUtil_Android::getJavaClassPath() {
-    return javaClassPath();
-}
-
 extern "C" {
 
 JNIEXPORT void JNICALL QUILLORA_VIDEO_AD_NATIVE(reportVideoAdAvailable)(JNIEnv*, jclass) {
