@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test test-fast test-asan run bench assets clean
+.PHONY: all deps configure build test test-fast test-asan run bench assets fuzz clean
 
 all: build
 
@@ -35,8 +35,12 @@ run: build
 bench: build
 	@scripts/run-bench $(BUILD)
 
+# Each fuzz target for FUZZ_SECONDS (default 60), built with clang and the sanitizers.
+fuzz: deps
+	@scripts/run-fuzz
+
 assets: deps
 	/usr/bin/python3 tools/assets/generate.py --out Resources --sheet out/contact_sheet.png
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
