@@ -17,7 +17,8 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
-# Every suite, then the unit suites again under the address and undefined-behaviour sanitizers.
+# Every suite under the address and undefined-behaviour sanitizers (the program's own runs too), then every
+# suite in the normal build.
 test: test-asan test-fast
 
 test-fast: build
@@ -27,7 +28,7 @@ test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) \
-	  --no-tests=error -LE 'bridge|blackbox|window'
+	  --no-tests=error -LE 'bridge'
 
 run: build
 	@scripts/run-game $(BUILD)/app/quillora
