@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test test-fast test-asan run bench assets fuzz clean
+.PHONY: all deps configure build test test-fast test-asan run bench assets fuzz soak clean
 
 all: build
 
@@ -39,6 +39,10 @@ bench: build
 # Each fuzz target for FUZZ_SECONDS (default 60), built with clang and the sanitizers.
 fuzz: deps
 	@scripts/run-fuzz
+
+# A monkey through every screen for SOAK_FRAMES (default a million) frames on the sanitizer build.
+soak: deps
+	@scripts/run-soak
 
 assets: deps
 	/usr/bin/python3 tools/assets/generate.py --out Resources --sheet out/contact_sheet.png
