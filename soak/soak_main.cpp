@@ -58,12 +58,18 @@ void writeStartingRecords(const std::string& dir) {
     }
 }
 
-void report(int frame) {
+// Returns the resident memory it printed.
+long report(int frame) {
     const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    const long resident = residentKilobytes();
     std::printf("soak: frame %8d  resident %7ld KB  live objects %6ld  nodes in the scene %5d\n", frame,
-                residentKilobytes(), engine::Ref::getLiveCount(), scene ? countNodes(scene) : 0);
+                resident, engine::Ref::getLiveCount(), scene ? countNodes(scene) : 0);
     std::fflush(stdout);
+    return resident;
 }
+
+// Every screen has been seen by 100 k frames; what the memory does after that is what a long session sees.
+constexpr int kWarmFrames = 100000;
 
 bool isCheckpoint(int frame, int last) {
     return frame == 10000 || frame == 100000 || frame % 1000000 == 0 || frame == last;
@@ -148,11 +154,20 @@ int main(int argc, char** argv) {
             [&runner] { runner.goToBackground(); },
             [&runner] { runner.comeToForeground(); },
         };
+        long warmResident = 0, lastResident = 0;
         while (!runner.done()) {
             monkey.act(runner.frame() + 1, hands);
             runner.step(&renderer);
-            if (isCheckpoint(runner.frame(), options.frames))
-                report(runner.frame());
+            if (isCheckpoint(runner.frame(), options.frames)) {
+                lastResident = report(runner.frame());
+                if (runner.frame() == kWarmFrames)
+                    warmResident = lastResident;
+            }
+        }
+        if (runner.frame() > kWarmFrames) {
+            const double millions = (runner.frame() - kWarmFrames) / 1e6;
+            std::printf("soak: resident memory after %d frames grew %ld KB (%.0f KB per million frames)\n",
+                        kWarmFrames, lastResident - warmResident, (lastResident - warmResident) / millions);
         }
         engine::Clock::useSystemTime();
         director->reset();
