@@ -15,19 +15,19 @@ EM_JS(void, quillora_share_text, (const char* text), {
     var t = UTF8ToString(text);
     var copy = function() {
         if (!navigator.clipboard || !navigator.clipboard.writeText) {
-            console.warn('quillora: no share sheet and no clipboard here');
+            console.warn("quillora: no share sheet and no clipboard here");
             return;
         }
         navigator.clipboard.writeText(t).then(function() {
-            console.log('quillora: the share text is on the clipboard');
+            console.log("quillora: the share text is on the clipboard");
         }, function(e) {
-            console.warn('quillora: the clipboard did not take the text: ' + e);
+            console.warn("quillora: the clipboard did not take the text: " + e);
         });
     };
     if (navigator.share) {
         navigator.share({text: t}).catch(function(e) {
             // The player closing the sheet is no reason to copy; a sheet that cannot open is.
-            if (e && e.name !== 'AbortError') copy();
+            if (e && e.name !== "AbortError") copy();
         });
     } else {
         copy();
