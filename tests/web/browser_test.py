@@ -403,6 +403,32 @@ class BrowserGame(unittest.TestCase):
             self.key("keyUp")
 
 
+    def test_8_the_sound_switch_holds_and_sharing_copies_the_page_address(self):
+        self.ensure_tutorial_done()
+        self.load()
+        self.wait_for_class("TitleScene")
+
+        def sound_switch(scene):
+            return find(scene, lambda n: n.get("class") == "MenuItemToggle")
+
+        self.assertIsNotNone(sound_switch(self.dump()))
+        self.tap_until(sound_switch, None, gone=lambda d: self.record("Sound") == "false")
+        self.load()
+        self.wait_for_class("TitleScene")
+        self.assertEqual(self.record("Sound"), "false", "the switch is still off after a reload")
+
+        # Back on, so the page is as the player left it; then share.
+        self.tap_until(sound_switch, None, gone=lambda d: self.record("Sound") == "true")
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": self.url.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        share = find_button(self.dump(), "title_icon_twitter.png")
+        self.assertIsNotNone(share)
+        self.tap(centre(share))
+        copied = self.wait_for("the shared address on the clipboard", lambda: self.driver.execute_async_script(
+            "var done = arguments[0]; navigator.clipboard.readText().then(done, function () { done(''); });"))
+        self.assertEqual(copied, self.url)
+
+
 class NoWebGL(unittest.TestCase):
     def test_a_browser_without_webgl_is_told_so(self):
         profile = tempfile.mkdtemp(prefix="quillora-chromium-")
