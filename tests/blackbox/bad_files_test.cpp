@@ -1,6 +1,6 @@
-// The built program given files that are not what they claim: an endless --input, a folder as --input,
-// records that are a FIFO or a link to a device. Each ends in a clear message or a normal start, never in a
-// hang or an abort.
+// The built program given what it cannot use: an endless --input, a folder as --input, records that are a
+// FIFO or a link to a device, a window larger than any display. Each ends in a clear message or a normal
+// start, never in a hang or an abort.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -40,6 +40,20 @@ TEST_F(BadFilesRun, AnInputThatIsEndlessOrAFolderExitsTwoNamingTheFlag) {
             run({"--headless", "--frames", "5", "--input", c.input, "--data-dir", dir.file("data")});
         EXPECT_EQ(result.exitCode, 2) << result.output;
         EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+    }
+}
+
+// These used to allocate gigabytes and then crash inside the software renderer.
+TEST_F(BadFilesRun, AWindowBeyondAnyDisplayIsRefusedNamingTheFlag) {
+    for (const char* size : {"30000x30000", "100000x1"}) {
+        SCOPED_TRACE(size);
+        const auto result = run({"--headless", "--frames", "2", "--window", size, "--screenshot",
+                                 dir.file("shot.png"), "--data-dir", dir.file("data")});
+        EXPECT_EQ(result.exitCode, 2) << result.output;
+        EXPECT_NE(result.output.find("quillora: --window needs a size like 640x960, at most 8192 on a side"),
+                  std::string::npos)
+            << result.output;
+        EXPECT_FALSE(fs::exists(dir.file("shot.png")));
     }
 }
 
