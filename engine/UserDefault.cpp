@@ -518,7 +518,8 @@ void UserDefault::load() {
             "keeps its changes in memory",
             folderOf(filePath_).c_str());
     } else {
-        removeStaleTemporaries(resolveLinks(filePath_));
+        const std::string target = resolveLinks(filePath_);
+        removeStaleTemporaries(target.empty() ? filePath_ : target);
     }
 
     const FileRead read = readRecordsFile(filePath_);
