@@ -18,7 +18,6 @@ public:
     // No game file comes near this; a larger one is refused rather than read.
     static constexpr size_t kMaxFileBytes = 256 * 1024 * 1024;
 
-public:
     static FileUtils* getInstance();
     // Back to a fresh state: no root, no search paths, the default data folder.
     static void reset();

@@ -57,6 +57,9 @@ public:
     // Writes every record; false (and a log line) when the file could not be replaced, which keeps the old.
     // Inside a Batch it only notes that a flush is due and answers true.
     bool flush();
+    // Called after every flush that replaced the file (the browser copies its data folder to lasting
+    // storage then; a Batch makes one call); an empty function removes it. Kept across reset().
+    static void setAfterFlush(std::function<void()> callback);
 
     // False while this program must not write the records: another program holds the data folder, or the
     // file there could not be read and could not be kept aside.
@@ -71,11 +74,6 @@ public:
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
     };
-
-    // Called after every flush that replaced the file, with the path that was written (for example to
-    // mirror the records into another storage). Not called for a failed flush.
-    using FlushListener = std::function<void(const std::string& path)>;
-    void setFlushListener(FlushListener listener);
 
     // The fault seam of the file steps, for tests: before each step the hook is asked with the step and
     // the file it acts on; a non-zero errno value makes the step fail with that error instead of running.
@@ -109,7 +107,6 @@ private:
     bool writeBlockLogged_ = false;
     int batchDepth_ = 0;
     bool flushDue_ = false;
-    FlushListener flushListener_;
 };
 
 }  // namespace engine

@@ -64,6 +64,7 @@ protected:
     }
     void TearDown() override {
         UserDefault::setIoHook(nullptr);
+        UserDefault::setAfterFlush(nullptr);
         UserDefault::reset();
         engine::setLogFile("");
         engine::setLogToStderr(true);
@@ -258,7 +259,7 @@ TEST_F(UserDefaultFaultsTest, AFileThatCannotBeReadNorKeptAsideIsNeverWrittenOve
 TEST_F(UserDefaultFaultsTest, ABatchWritesItsRecordsInOneFlush) {
     watchOnly();
     std::vector<std::string> flushed;
-    store()->setFlushListener([&](const std::string& path) { flushed.push_back(path); });
+    UserDefault::setAfterFlush([&] { flushed.push_back(readFile(path_)); });
     {
         const UserDefault::Batch batch;
         store()->setIntegerForKey("stage", 1);
@@ -273,7 +274,9 @@ TEST_F(UserDefaultFaultsTest, ABatchWritesItsRecordsInOneFlush) {
     }
     EXPECT_EQ(
         std::count_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.step == Step::Rename; }), 1);
-    EXPECT_EQ(flushed, std::vector<std::string>{path_});
+    ASSERT_EQ(flushed.size(), 1u);
+    EXPECT_NE(flushed[0].find("\"total\""), std::string::npos) << flushed[0];
+    UserDefault::setAfterFlush(nullptr);
     EXPECT_EQ(restart()->getIntegerForKey("stage"), 1);
     EXPECT_EQ(store()->getIntegerForKey("total"), 1);
 
@@ -283,18 +286,20 @@ TEST_F(UserDefaultFaultsTest, ABatchWritesItsRecordsInOneFlush) {
     EXPECT_TRUE(calls_.empty());
 }
 
-TEST_F(UserDefaultFaultsTest, TheFlushListenerHearsOnlyFlushesThatReplacedTheFile) {
-    std::vector<std::string> flushed;
-    store()->setFlushListener([&](const std::string& path) { flushed.push_back(path); });
+TEST_F(UserDefaultFaultsTest, AFlushThatFailsLateCallsNothingAfterIt) {
+    int calls = 0;
+    UserDefault::setAfterFlush([&] { ++calls; });
     store()->setIntegerForKey("a", 1);
-    ASSERT_TRUE(store()->flush());
-    EXPECT_EQ(flushed, std::vector<std::string>{path_});
-    watch(Step::Sync, EIO);
-    EXPECT_FALSE(store()->flush());
-    EXPECT_EQ(flushed.size(), 1u);
+    for (const Step step : {Step::Write, Step::Sync, Step::Close, Step::Rename}) {
+        SCOPED_TRACE(nameOf(step));
+        watch(step, EIO);
+        EXPECT_FALSE(store()->flush());
+    }
+    EXPECT_EQ(calls, 0);
     UserDefault::setIoHook(nullptr);
     ASSERT_TRUE(store()->flush());
-    EXPECT_EQ(flushed.size(), 2u);
+    EXPECT_EQ(calls, 1);
+    UserDefault::setAfterFlush(nullptr);
 }
 
 }  // namespace

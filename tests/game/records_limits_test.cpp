@@ -134,8 +134,8 @@ TEST_F(RecordsLimitsTest, ADeathWritesTheStageCountAndTheTotalInOneFlush) {
     PrivateUserDefault::setPlayCount(1, 3);
     PrivateUserDefault::setTotalPlayCount(10);
     std::vector<std::string> files;
-    engine::UserDefault::getInstance()->setFlushListener(
-        [&](const std::string& path) { files.push_back(testing_support::readTextFile(path)); });
+    engine::UserDefault::setAfterFlush(
+        [&] { files.push_back(testing_support::readTextFile(recordsFile())); });
     runScene(GameScene::createScene(kGameModeNormal, 1, false));
     auto* scene = dynamic_cast<GameScene*>(findByTags({2}));
     ASSERT_NE(scene, nullptr);
@@ -143,7 +143,7 @@ TEST_F(RecordsLimitsTest, ADeathWritesTheStageCountAndTheTotalInOneFlush) {
     scene->endGame(false, false);
     step(40);
     ASSERT_NE(scene->getChildByTag(GameScene::kTagEnding), nullptr);
-    engine::UserDefault::getInstance()->setFlushListener(nullptr);
+    engine::UserDefault::setAfterFlush(nullptr);
 
     const std::regex plays(R"(key="Quillora_PlayCount_1" type="int">(-?\d+)<)");
     const std::regex total(R"(key="Quillora_TotalPlayCount" type="int">(-?\d+)<)");
