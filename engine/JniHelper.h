@@ -18,7 +18,7 @@ namespace engine {
 // How a bridge call reports a failure: one line under tag, or none when tag is null (the caller writes its
 // own). hostWords gives the host interface's own lines: a line whenever a thread must first be attached,
 // "Failed to find static method id of NAME" without the signature, and a refused text as one line
-// "NAME was not called: its text was refused (why)".
+// "NAME was not called: its text was refused: WHY".
 struct JniReporting {
     const char* tag = "JniHelper";
     bool hostWords = false;
