@@ -17,7 +17,7 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
-# Every suite, then the unit suites again under the address and undefined-behaviour sanitizers.
+# Every suite, then the unit and bridge suites again under the address and undefined-behaviour sanitizers.
 test: test-asan test-fast
 
 test-fast: build
@@ -28,6 +28,10 @@ test-asan: deps
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) \
 	  --no-tests=error -LE 'bridge|blackbox|window'
+	# The bridge suites run a real JVM, which takes SIGSEGV, SIGBUS and SIGFPE for its own null checks,
+	# safepoints and divisions: leave those signals to its handlers.
+	ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:allow_user_segv_handler=1:detect_leaks=1 ctest --test-dir $(ASAN_BUILD) \
+	  --output-on-failure -j$(JOBS) --no-tests=error -L bridge
 
 run: build
 	@scripts/run-game $(BUILD)/app/quillora
