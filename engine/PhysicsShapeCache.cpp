@@ -43,24 +43,33 @@ std::string unusableBecause(const std::vector<Vec2>& points) {
     return {};
 }
 
-// Box2D keeps only the convex hull of a polygon: a polygon that turns both ways loses its dents.
-bool isConcave(const std::vector<Vec2>& points) {
+// Box2D keeps only the convex hull of a polygon: one that turns both ways loses its dents, and one that
+// turns one way all round more than once (a star drawn in one stroke) crosses itself. Empty when convex.
+std::string hullChanges(const std::vector<Vec2>& points) {
+    constexpr double kPi = 3.14159265358979323846;
     bool left = false;
     bool right = false;
+    double turning = 0;
     for (size_t i = 0; i < points.size(); ++i) {
         const Vec2& a = points[i];
         const Vec2& b = points[(i + 1) % points.size()];
         const Vec2& c = points[(i + 2) % points.size()];
-        const double turn = (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - b.y) -
-                            (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - b.x);
-        const double scale = static_cast<double>(a.distance(b)) * b.distance(c);
+        const double ux = static_cast<double>(b.x) - a.x, uy = static_cast<double>(b.y) - a.y;
+        const double vx = static_cast<double>(c.x) - b.x, vy = static_cast<double>(c.y) - b.y;
+        const double cross = ux * vy - uy * vx;
+        const double scale = std::hypot(ux, uy) * std::hypot(vx, vy);
         // Nearly straight corners are neither: Box2D drops such points without changing the shape.
-        if (turn > 1e-6 * scale)
+        if (cross > 1e-6 * scale)
             left = true;
-        else if (turn < -1e-6 * scale)
+        else if (cross < -1e-6 * scale)
             right = true;
+        turning += std::atan2(cross, ux * vx + uy * vy);
     }
-    return left && right;
+    if (left && right)
+        return "is concave";
+    if (std::abs(turning) > 3 * kPi)
+        return "crosses itself";
+    return {};
 }
 
 void logPolygon(const PolygonPlace& at, const std::string& what) {
@@ -87,8 +96,8 @@ std::vector<Vec2> readPolygon(const PlistValue& polygon, float scaleX, float sca
         logPolygon(at, "dropped: " + why);
         return {};
     }
-    if (isConcave(points))
-        logPolygon(at, "is concave: its convex hull is used");
+    if (const std::string how = hullChanges(points); !how.empty())
+        logPolygon(at, how + ": its convex hull is used");
     return points;
 }
 

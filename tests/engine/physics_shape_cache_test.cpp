@@ -68,6 +68,7 @@ const char* kMixedShapes = R"(<?xml version="1.0" encoding="UTF-8"?>
           <array><string>{0,0}</string><string>{5,0}</string></array>
           <array><string>{0,0}</string><string>{8,0}</string><string>{16,0}</string></array>
           <array><string>{0,0}</string><string>{16,0}</string><string>{16,16}</string><string>{0,16}</string></array>
+          <array><string>{0,32}</string><string>{19,-26}</string><string>{-30,10}</string><string>{30,10}</string><string>{-19,-26}</string></array>
         </array></dict>
       </array>
     </dict>
@@ -167,7 +168,9 @@ TEST_F(PhysicsShapeCacheTest, EachDroppedOrConcavePolygonIsLoggedOnceByShapeAndP
               "PhysicsShapeCache: mixed.plist, shape mixed, fixture 2, polygon 2 dropped: 2 points (3 to 8 "
               "make a polygon)\n"
               "PhysicsShapeCache: mixed.plist, shape mixed, fixture 2, polygon 3 dropped: no area, or points "
-              "closer than Box2D can tell apart\n");
+              "closer than Box2D can tell apart\n"
+              "PhysicsShapeCache: mixed.plist, shape mixed, fixture 2, polygon 5 crosses itself: its convex "
+              "hull is used\n");
 
     // Adding the shape to bodies says nothing more.
     for (int i = 0; i < 3; ++i)
@@ -176,9 +179,9 @@ TEST_F(PhysicsShapeCacheTest, EachDroppedOrConcavePolygonIsLoggedOnceByShapeAndP
     ASSERT_NE(shape, nullptr);
     ASSERT_EQ(shape->fixtures.size(), 2u);
     EXPECT_EQ(shape->fixtures[0].polygons.size(), 2u);
-    EXPECT_EQ(shape->fixtures[1].polygons.size(), 1u);
+    EXPECT_EQ(shape->fixtures[1].polygons.size(), 2u);
     const std::string log = logText();
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 6) << log;
 }
 
 TEST_F(PhysicsShapeCacheTest, ConvexPolygonsAreQuiet) {
