@@ -3,7 +3,7 @@
 // so the bridge keeps both before the first call into the host.
 #include <jni.h>
 
-#include "engine/JniHelper.h"
+#include "engine/platform/JniHelper.h"
 
 extern "C" {
 

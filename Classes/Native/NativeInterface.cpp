@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Native/NativeHost.h"
-#include "engine/JniHelper.h"
 #include "engine/Log.h"
+#include "engine/platform/JniHelper.h"
 
 namespace {
 
@@ -154,8 +154,4 @@ NativeHost* NativeInterface::getHost() {
 
 void NativeInterface::setJavaClassPath(const std::string& classPath) {
     javaClassPath() = classPath;
-}
-
-std::string NativeInterface::getJavaClassPath() {
-    return javaClassPath();
 }
