@@ -263,6 +263,25 @@ TEST_F(Stage1LayerTest, TheBestMarkStandsAtTheNextPairAhead) {
     EXPECT_FLOAT_EQ(stage->getChildByTag(200)->getPositionX(), stage->getBars()[2]->getPositionX());
 }
 
+TEST_F(Stage1LayerTest, AfterThePointBeforeTheBestTheMarkGoesStraightToTheNextPair) {
+    PrivateUserDefault::setBestScore(1, 2);
+    TestStage1* stage = start();
+    const engine::Sprite* first = stage->getBars()[0];
+    const engine::Sprite* second = stage->getBars()[2];
+    stage->player->setPosition(first->getPositionX() - 1.f, kFarAbove);
+    stage->updateBar();
+    ASSERT_EQ(game_->getScore(), 0);
+    ASSERT_FALSE(stage->isBestLineShown);
+    // Through the first pair's second half and out: the mark never stands on the pair just scored.
+    for (float dx = 1.f; dx < 40.f; dx += 2.f) {
+        stage->player->setPosition(first->getPositionX() + dx, kFarAbove);
+        stage->updateBar();
+        ASSERT_EQ(game_->getScore(), 1);
+        ASSERT_TRUE(stage->isBestLineShown);
+        EXPECT_FLOAT_EQ(stage->getChildByTag(200)->getPositionX(), second->getPositionX()) << dx;
+    }
+}
+
 TEST_F(Stage1LayerTest, ReachingTheGoalClearsHalfASecondLater) {
     const struct {
         bool challenge;

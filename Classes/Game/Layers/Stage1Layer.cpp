@@ -170,13 +170,24 @@ void Stage1Layer::updateBar() {
                 isPassing = true;
                 if (scene)
                     scene->addScore();
-            } else if (headX < right && right < headX + winSize.width * 0.75f && isBestLineShown) {
-                updateBestLine(bar->getPositionX());
             }
         }
 
         if (player->getBoundingBox().intersectsRect(bar->getBoundingBox()))
             gameEnd(false);
+    }
+
+    // The mark stands at the nearest pair whose middle is still ahead: the pair whose point equals the best.
+    // The pair just scored is behind that middle, so the mark leaves it in the frame of the point.
+    if (isBestLineShown) {
+        const engine::Sprite* next = nullptr;
+        for (size_t i = 0; i < bars.size(); i += 2) {
+            const float x = bars[i]->getPositionX();
+            if (x >= headX && (!next || x < next->getPositionX()))
+                next = bars[i];
+        }
+        if (next)
+            updateBestLine(next->getPositionX());
     }
 }
 
