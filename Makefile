@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test test-fast test-asan run bench assets clean
+.PHONY: all deps configure build test test-fast test-asan run bench assets format clean
 
 all: build
 
@@ -27,7 +27,7 @@ test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) \
-	  --no-tests=error -LE 'bridge|blackbox|window'
+	  --no-tests=error -LE 'bridge|blackbox|window|checks'
 
 run: build
 	@scripts/run-game $(BUILD)/app/quillora
@@ -37,6 +37,10 @@ bench: build
 
 assets: deps
 	/usr/bin/python3 tools/assets/generate.py --out Resources --sheet out/contact_sheet.png
+
+# Rewrites every C++ file in the repo's style; the checks.format suite fails on any file left unformatted.
+format: deps
+	find engine Classes app host tests bench tools \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

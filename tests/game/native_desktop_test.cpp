@@ -11,9 +11,9 @@
 
 #include "Native/NativeInterface.h"
 #include "engine/Director.h"
-#include "engine/JniHelper.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/platform/JniHelper.h"
 #include "host/desktop/AdPlaceholder.h"
 #include "host/desktop/DesktopHost.h"
 #include "tests/support/Paths.h"
