@@ -192,7 +192,7 @@ void SelectScene::setStages() {
     float columnHeight = padding * static_cast<float>(items.empty() ? 0 : items.size() - 1);
     for (const engine::MenuItem* item : items)
         columnHeight += item->getBoundingBox().size.height;
-    const float room = winSize_.height - 2 * kColumnMargin;
+    const float room = winSize.height - 2 * kColumnMargin;
     if (columnHeight > room && room > 0.f) {
         // Buttons and spacing shrink together, so the column keeps its look.
         const float fit = room / columnHeight;
