@@ -27,6 +27,12 @@ struct Options {
     VideoOutcome video = VideoOutcome::Succeed;
     int windowWidth = 640;
     int windowHeight = 960;
+    bool autopilot = false;  // the autopilot flies every run
+    int stage = 0;           // 0: start at the title; 1 to 10: in that stage's run
+    bool challenge = false;  // start in the challenge run
+    std::string recordFile;
+    std::string replayFile;
+    std::optional<int64_t> clockStart;  // the wall clock of a headless run at frame 0 (a replay's)
     bool help = false;
 };
 

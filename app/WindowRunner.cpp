@@ -59,8 +59,8 @@ public:
           window_(window),
           renderer_(renderer),
           runner_(runner),
-          mapper_([](engine::TouchPhase phase, int id, const engine::Vec2& p) {
-              engine::Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, id, p);
+          mapper_([&runner](engine::TouchPhase phase, int id, const engine::Vec2& p) {
+              runner.windowTouch(phase, id, p);
           }) {}
 
     int run() {
@@ -237,6 +237,7 @@ int runWindow(const Options& options, ProgramApplication& program, std::vector<S
         return kExitFailure;
     }
     FrameRunner runner(options, std::move(script), *program.application);
+    program.attach(runner);
     WindowLoop loop(program, window.get(), *renderer, runner);
     const int code = loop.run();
     // Textures and the renderer go before the window they were made for.

@@ -1,5 +1,6 @@
 #include "Game/Autopilot/AutopilotPlayer.h"
 
+#include "Game/Autopilot/AutopilotRun.h"
 #include "Game/Autopilot/ObstacleView.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/StageLayer.h"
@@ -28,6 +29,12 @@ void AutopilotPlayer::press(std::vector<FingerEvent>& out, bool down) {
     out.push_back({down ? engine::TouchPhase::Began : engine::TouchPhase::Ended, point_});
 }
 
+std::optional<EndedRun> AutopilotPlayer::takeEndedRun() {
+    std::optional<EndedRun> run = std::move(ended_);
+    ended_.reset();
+    return run;
+}
+
 std::vector<FingerEvent> AutopilotPlayer::touchesFor(const engine::Scene* running) {
     std::vector<FingerEvent> out;
     // Low in the middle of the screen: clear of the pause button and of the ending's buttons.
@@ -37,6 +44,7 @@ std::vector<FingerEvent> AutopilotPlayer::touchesFor(const engine::Scene* runnin
     GameScene* game = gameOf(running);
     if (game != game_) {
         game_ = game;
+        reported_ = false;
         pilot_.forget();
         cardWait_ = 0;
     }
@@ -56,6 +64,20 @@ std::vector<FingerEvent> AutopilotPlayer::touchesFor(const engine::Scene* runnin
             cardWait_ = kCardFrames;
         }
         return out;
+    }
+    if (game->getIsGameOver() && !reported_) {
+        reported_ = true;
+        ObstacleView view;
+        stage->describeObstacles(view);
+        EndedRun run;
+        run.stageId = game->getStageId();
+        run.cleared = game->getIsSuccess();
+        run.score = game->getScore();
+        run.goal = game->getGoal();
+        run.head = view.head;
+        if (!run.cleared)
+            run.death = deathCause(view.head, view.screenHeight);
+        ended_ = run;
     }
     if (!game->getIsGameStart() || game->getIsGameOver()) {
         press(out, false);

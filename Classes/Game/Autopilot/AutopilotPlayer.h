@@ -3,6 +3,8 @@
 // touches a person's finger makes. Between runs and on other screens it keeps the finger up.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Game/Autopilot/Autopilot.h"
@@ -22,6 +24,16 @@ struct FingerEvent {
     engine::Point point;
 };
 
+// How a run flown by the autopilot ended.
+struct EndedRun {
+    int stageId = 0;
+    bool cleared = false;
+    int score = 0;
+    int goal = 0;
+    std::string death;  // "hit", "top" or "bottom" when not cleared
+    engine::Point head;
+};
+
 class AutopilotPlayer {
 public:
     // The finger the autopilot uses.
@@ -30,6 +42,8 @@ public:
     // The touches to deliver before the coming frame for the scene on screen (null: none).
     std::vector<FingerEvent> touchesFor(const engine::Scene* running);
     bool isFingerDown() const { return down_; }
+    // The run that ended since the last call, once.
+    std::optional<EndedRun> takeEndedRun();
     const Autopilot& pilot() const { return pilot_; }
 
     // The run of the scene, or null.
@@ -43,6 +57,8 @@ private:
     int cardWait_ = 0;
     const GameScene* game_ = nullptr;  // the run flown last, only compared
     engine::Point point_;
+    bool reported_ = false;
+    std::optional<EndedRun> ended_;
 };
 
 }  // namespace autopilot
