@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test test-fast test-asan run bench assets clean
+.PHONY: all deps configure build test test-fast test-asan run bench assets clean pinned-runs fairness
 
 all: build
 
@@ -31,6 +31,15 @@ test-asan: deps
 
 run: build
 	@scripts/run-game $(BUILD)/app/quillora
+
+# Records a short autopilot run of every stage again and stores the hashes the pinned-run test checks.
+pinned-runs: build
+	@scripts/pin-runs $(BUILD)/app/quillora
+
+# Every stage flown by the autopilot at the shortest and the tallest screen: the fairness table.
+FAIRNESS_RUNS ?= 10
+fairness: build
+	@scripts/fairness $(BUILD)/app/quillora --runs $(FAIRNESS_RUNS) --jobs $(JOBS)
 
 bench: build
 	@scripts/run-bench $(BUILD)
