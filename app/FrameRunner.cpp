@@ -15,8 +15,16 @@ FrameRunner::FrameRunner(const Options& options, std::vector<ScriptEvent> script
     : options_(options), script_(std::move(script)), application_(application) {}
 
 void FrameRunner::step(engine::Renderer* renderer) {
-    if (frame_ == 0 && start_)
-        start_();
+    if (frame_ == 0) {
+        // A window's frame is what the display gave it, which a replay's headless frame must match.
+        if (recording_) {
+            const engine::Size size = engine::Director::getInstance()->getFrameSize();
+            recording_->windowWidth = static_cast<int>(size.width);
+            recording_->windowHeight = static_cast<int>(size.height);
+        }
+        if (start_)
+            start_();
+    }
     ++frame_;
     delivering_ = true;
     script_.deliver(frame_, [this](const ScriptEvent& e) { apply(e); });

@@ -83,6 +83,21 @@ TEST(AutopilotRoom, MeasuresEachShapeAsTheStageTestsIt) {
     }
 }
 
+TEST(AutopilotSweep, GoesWaitsComesBackAndWaits) {
+    autopilot::Sweep sweep;
+    sweep.travel = -30.f;
+    sweep.moveFrames = 60.f;
+    sweep.waitFrames = 15.f;
+    const struct {
+        float frames;
+        float offset;
+    } cases[] = {{0, 0},   {30, -15}, {60, -30}, {70, -30}, {105, -15},
+                 {135, 0}, {149, 0},  {150, 0},  {180, -15}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(sweep.offsetAt(c.frames), c.offset, 1e-4f) << c.frames;
+    EXPECT_EQ(autopilot::Sweep().offsetAt(10.f), 0.f);  // no slide: no motion
+}
+
 TEST(AutopilotSteer, PressesWhileSlowerThanItCanStopFrom) {
     EXPECT_TRUE(Autopilot::steer(100.f, 0.f, 150.f, 0.1f));    // below: climb
     EXPECT_FALSE(Autopilot::steer(100.f, 0.f, 50.f, 0.1f));    // above: fall
