@@ -12,6 +12,8 @@ namespace {
 constexpr float kRoomCap = 10.f;
 // A plan is kept while it keeps at least this much room.
 constexpr float kSafeRoom = 1.f;
+// Below this much room the plans that turn to a second height are tried too.
+constexpr float kTightRoom = 10.f;
 // A kept plan is weighed against new ones this often, so a better path is taken when it opens.
 constexpr int kSearchEvery = 10;
 // Plans that steer to the first height this many frames before turning to the second.
@@ -222,9 +224,11 @@ void Autopilot::collectNear(const ObstacleView& view) {
     for (auto& list : near_)
         list.clear();
     const float headReach = view.headHalf * 1.5f + kRoomCap;
+    reach_.resize(ahead_.size());
     for (size_t k = 0; k < ahead_.size(); ++k) {
         const Obstacle& o = ahead_[k];
         const float reach = reachOf(o.shape) + headReach;
+        reach_[k] = reach;
         for (int i = 1; i <= kHorizon; ++i) {
             const float headX = view.head.x + view.stepX * static_cast<float>(i);
             const float x = o.shape.centre.x + o.velocity.x * static_cast<float>(i);
@@ -236,8 +240,15 @@ void Autopilot::collectNear(const ObstacleView& view) {
 
 float Autopilot::roomAt(const ObstacleView& view, int frame, const engine::Point& c) const {
     float best = std::min(c.y, view.screenHeight - c.y);
+    const float f = static_cast<float>(frame);
     for (int k : near_[static_cast<size_t>(frame)]) {
         const Obstacle& o = ahead_[static_cast<size_t>(k)];
+        // Room beyond the cap counts no more, so a shape that far above or below is left out.
+        float y = o.shape.centre.y + o.velocity.y * f;
+        if (o.sweeps)
+            y += o.sweep.offsetAt(o.sweep.phase + f) - o.sweep.offsetAt(o.sweep.phase);
+        if (std::fabs(c.y - y) > reach_[static_cast<size_t>(k)])
+            continue;
         if (!o.sweeps && o.velocity.x == 0.f && o.velocity.y == 0.f && o.spin == 0.f)
             best = std::min(best, room(view, o.shape, c));
         else
@@ -358,7 +369,7 @@ bool Autopilot::decide(const ObstacleView& view) {
         };
         for (float t : targets)
             singles.push_back({consider(Plan{t, t, 0}), t});
-        if (!bestOutcome.safe() || bestOutcome.clearance < kRoomCap) {
+        if (!bestOutcome.safe() || bestOutcome.clearance < kTightRoom) {
             std::sort(singles.begin(), singles.end(),
                       [](const Tried& a, const Tried& b) { return a.score > b.score; });
             const size_t firsts = std::min(singles.size(), kSecondTries);

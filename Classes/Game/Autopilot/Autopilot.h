@@ -71,6 +71,7 @@ private:
     // The obstacles of the view as they stand at each frame ahead, and those near the head's x then.
     std::vector<Obstacle> ahead_;
     std::vector<std::vector<int>> near_;
+    std::vector<float> reach_;  // how far from each obstacle's centre the head can be touched, plus the cap
 };
 
 }  // namespace autopilot
