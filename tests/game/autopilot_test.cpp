@@ -142,13 +142,23 @@ struct StageCase {
 class AutopilotRunTest : public testing_support::StageTestFixture,
                          public ::testing::WithParamInterface<StageCase> {};
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers a frame costs many times more: one seed of each stage shows the flight is sound in
+// memory, and the normal build judges how well it flies.
+const std::vector<uint32_t> kSeeds{1u};
+constexpr bool kJudgeFlying = false;
+#else
+const std::vector<uint32_t> kSeeds{1u, 2u, 3u};
+constexpr bool kJudgeFlying = true;
+#endif
+
 // Three seeds of each stage, each flown to its first goal of 30: at least two reach it.
 TEST_P(AutopilotRunTest, ReachesTheGoalInMostSeeds) {
     const StageCase c = GetParam();
     useFrameHeight(c.frameHeight);
     int cleared = 0;
     std::string deaths;
-    for (uint32_t seed : {1u, 2u, 3u}) {
+    for (uint32_t seed : kSeeds) {
         engine::setRandomSeed(seed);
         // Every run meets the first goal, however the runs before it went.
         PrivateUserDefault::setClearCount(c.stage, 0);
@@ -161,7 +171,9 @@ TEST_P(AutopilotRunTest, ReachesTheGoalInMostSeeds) {
         else
             deaths += " seed " + std::to_string(seed) + ": " + r.death + " at " + std::to_string(r.score);
     }
-    EXPECT_GE(cleared, 2) << "stage " << c.stage << " at height " << c.frameHeight / 2 << ":" << deaths;
+    if (kJudgeFlying)
+        EXPECT_GT(cleared * 2, static_cast<int>(kSeeds.size()))
+            << "stage " << c.stage << " at height " << c.frameHeight / 2 << ":" << deaths;
 }
 
 std::vector<StageCase> allStages() {
