@@ -171,9 +171,10 @@ TEST_P(AutopilotRunTest, ReachesTheGoalInMostSeeds) {
         else
             deaths += " seed " + std::to_string(seed) + ": " + r.death + " at " + std::to_string(r.score);
     }
-    if (kJudgeFlying)
+    if (kJudgeFlying) {
         EXPECT_GT(cleared * 2, static_cast<int>(kSeeds.size()))
             << "stage " << c.stage << " at height " << c.frameHeight / 2 << ":" << deaths;
+    }
 }
 
 std::vector<StageCase> allStages() {
