@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <string_view>
 
@@ -26,13 +27,16 @@ std::optional<int> parsePositive(std::string_view text) {
     return value;
 }
 
+// The screenshot surface (4 bytes a pixel, its size and pitch in an int) of the largest window fits.
+static_assert(4LL * kMaxWindowSide * kMaxWindowSide <= INT_MAX, "a screenshot of the largest window fits");
+
 bool parseWindowSize(std::string_view text, int& width, int& height) {
     const size_t x = text.find('x');
     if (x == std::string_view::npos)
         return false;
     const auto w = parsePositive(text.substr(0, x));
     const auto h = parsePositive(text.substr(x + 1));
-    if (!w || !h)
+    if (!w || !h || *w > kMaxWindowSide || *h > kMaxWindowSide)
         return false;
     width = *w;
     height = *h;
@@ -155,7 +159,8 @@ const FlagSpec kFlags[] = {
     {"--language", "ja|en", "ja or en", "", setLanguage},
     {"--platform", "desktop|android|iphone|ipad", "desktop, android, iphone or ipad", "", setPlatform},
     {"--video", "succeed|close|none", "succeed, close or none", "", setVideo},
-    {"--window", "WxH", "a size like 640x960", "window or frame size in pixels (640x960)", setWindow},
+    {"--window", "WxH", "a size like 640x960, at most 8192 on a side",
+     "window or frame size in pixels (640x960), at most 8192 on a side", setWindow},
     {"--autopilot", "", "", "the autopilot flies every run", setSwitch<&Options::autopilot>},
     {"--stage", "N|challenge", "a stage from 1 to 10 or challenge",
      "start in the run of stage N (or the challenge run), not the title", setStage},
@@ -183,9 +188,9 @@ std::string checkCombination(const Options& options) {
             !options.language.empty() || !options.recordFile.empty())
             return "--replay takes its seed, language, stage and input from its file: leave out --seed, "
                    "--language, --stage, --input, --autopilot and --record";
-        return {};
     }
-    if (options.headless && options.frames == 0)
+    // A headless replay runs the frames it recorded unless told otherwise.
+    if (options.headless && options.frames == 0 && options.replayFile.empty())
         return "--headless needs --frames N";
     if (options.screenshotEvery > 0 && options.screenshotFile.empty())
         return "--screenshot-every needs --screenshot FILE";

@@ -8,6 +8,9 @@
 
 namespace app {
 
+// The largest window or frame side, in pixels, that --window and a replay accept: no display is larger.
+constexpr int kMaxWindowSide = 8192;
+
 enum class VideoOutcome { Succeed, Close, None };
 
 struct Options {

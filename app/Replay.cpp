@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/CommandLine.h"
+#include "engine/FileUtils.h"
+
 namespace app {
 
 namespace {
@@ -129,8 +132,10 @@ ReplayResult parseReplay(std::string_view text, const std::string& name) {
         } else if (key == "window") {
             const size_t x = value.find('x');
             if (x == std::string_view::npos || !parseWhole(value.substr(0, x), r.windowWidth) ||
-                !parseWhole(value.substr(x + 1), r.windowHeight) || r.windowWidth < 1 || r.windowHeight < 1)
-                return fail("the window is a size like 640x960");
+                !parseWhole(value.substr(x + 1), r.windowHeight) || r.windowWidth < 1 || r.windowHeight < 1 ||
+                r.windowWidth > kMaxWindowSide || r.windowHeight > kMaxWindowSide)
+                return fail("the window is a size like 640x960, at most " + std::to_string(kMaxWindowSide) +
+                            " on a side");
         } else if (key == "language") {
             if (value != "ja" && value != "en")
                 return fail("the language is ja or en");
@@ -180,12 +185,12 @@ ReplayResult parseReplay(std::string_view text, const std::string& name) {
 }
 
 ReplayResult loadReplay(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {std::nullopt, path + ": cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseReplay(text.str(), path);
+    // As long as an input script may be: a replay is one, with a few lines before it.
+    std::string text;
+    std::string error;
+    if (!engine::readFileLimited(path, kMaxInputScriptBytes, &text, &error))
+        return {std::nullopt, "--replay " + path + ": " + error};
+    return parseReplay(text, path);
 }
 
 bool saveReplay(const Replay& replay, const std::string& path) {
