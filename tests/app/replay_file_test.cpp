@@ -81,6 +81,8 @@ TEST(ReplayFile, NamesTheLineOfEachFault) {
         {"quillora-replay 2\n", "r:1: replay format 2 is not known"},
         {"quillora-replay 1\nseed 1\nevents\n", "r:3: the replay has no version line"},
         {"quillora-replay 1\nversion 1\nwindow 640\n", "r:3: the window is a size like 640x960"},
+        {"quillora-replay 1\nversion 1\nwindow 640x9000\n",
+         "r:3: the window is a size like 640x960, at most 8192"},
         {"quillora-replay 1\nversion 1\nstage 0\n", "r:3: the stage is a number from 1 to 10"},
         {"quillora-replay 1\nversion 1\nlanguage fr\n", "r:3: the language is ja or en"},
         {"quillora-replay 1\nversion 1\nrecords 3\n<a/>\n", "the records end before their 3 lines"},
@@ -114,6 +116,11 @@ TEST(ReplayFlags, AutopilotStageRecordAndReplay) {
     auto r = parse({"--headless", "--replay", "r.txt"});
     ASSERT_TRUE(r.options) << r.error;
     EXPECT_EQ(r.options->replayFile, "r.txt");
+
+    // The flags' own checks still hold beside a replay.
+    auto dumps = parse({"--headless", "--replay", "r.txt", "--dump-every", "5"});
+    EXPECT_FALSE(dumps.options);
+    EXPECT_EQ(dumps.error, "--dump-every needs --dump-scene FILE");
 
     for (const char* bad : {"0", "11", "two", ""}) {
         auto s = parse({"--stage", bad});
