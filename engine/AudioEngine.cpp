@@ -73,6 +73,9 @@ public:
     }
 
     Mix_Chunk* chunk(const std::string& file) {
+        // A sound played every point must not look for its file each time.
+        if (Mix_Chunk* known = knownChunk(file))
+            return known;
         const std::string path = resolvePath(file);
         if (path.empty()) {
             log("AudioEngine: cannot find sound file %s", file.c_str());
@@ -80,13 +83,13 @@ public:
         }
         auto found = chunks_.find(path);
         if (found != chunks_.end())
-            return found->second.get();
+            return byName_[file] = found->second.get();
         ChunkPtr loaded(Mix_LoadWAV(path.c_str()));
         if (!loaded) {
             log("AudioEngine: cannot load sound %s: %s", file.c_str(), Mix_GetError());
             return nullptr;
         }
-        return chunks_.emplace(path, std::move(loaded)).first->second.get();
+        return byName_[file] = chunks_.emplace(path, std::move(loaded)).first->second.get();
     }
 
     unsigned playChunk(const std::string& file, bool loop, float volume, float pan) {
@@ -132,6 +135,7 @@ public:
             if (Mix_GetChunk(int(channel)) == found->second.get())
                 Mix_HaltChannel(int(channel));
         }
+        byName_.clear();
         chunks_.erase(found);
     }
 
@@ -168,6 +172,7 @@ public:
             return;
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
+        byName_.clear();
         chunks_.clear();
         music_.reset();
         musicPath_.clear();
@@ -198,6 +203,19 @@ private:
         return true;
     }
 
+    // The chunk already loaded for this name, while the folders it was found in stay the same.
+    Mix_Chunk* knownChunk(const std::string& file) {
+        const FileUtils* files = FileUtils::getInstance();
+        if (files->getResourceRoot() != namesRoot_ || files->getSearchPaths() != namesPaths_) {
+            byName_.clear();
+            namesRoot_ = files->getResourceRoot();
+            namesPaths_ = files->getSearchPaths();
+            return nullptr;
+        }
+        auto found = byName_.find(file);
+        return found == byName_.end() ? nullptr : found->second;
+    }
+
     int freeChannel() {
         for (size_t channel = 0; channel < channelIds_.size(); ++channel) {
             if (!Mix_Playing(int(channel)))
@@ -213,8 +231,11 @@ private:
     bool silent_ = false;
     bool mixerOpen_ = false;
     unsigned nextId_ = 1;
-    std::map<std::string, ChunkPtr> chunks_;  // by resolved path
-    std::vector<unsigned> channelIds_;        // the sound id each channel last started
+    std::map<std::string, ChunkPtr> chunks_;    // by resolved path
+    std::map<std::string, Mix_Chunk*> byName_;  // by the name played, found under namesRoot_/namesPaths_
+    std::string namesRoot_;
+    std::vector<std::string> namesPaths_;
+    std::vector<unsigned> channelIds_;  // the sound id each channel last started
     MusicPtr music_;
     std::string musicPath_;
     std::vector<std::string> recorded_;

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/BMFont.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/TextAlignment.h"
 
 namespace engine {
 
-struct BMFont;
 class Texture2D;
 
 class Label : public Node {
@@ -100,6 +100,8 @@ private:
     std::vector<Vertex> glyphVertices_;          // node space, grouped by page
     std::vector<std::pair<int, int>> pageRuns_;  // (page, vertex count) in the order of glyphVertices_
     std::vector<Vertex> worldVertices_;          // reused by every draw
+    std::u32string codePoints_;                  // reused by every layout, as is the layout itself
+    BMFontLayout layout_;
     bool missingGlyphsLogged_ = false;
 };
 
