@@ -10,6 +10,7 @@
 
 #include "app/FrameRunner.h"
 #include "app/InputMapper.h"
+#include "app/PacedLoop.h"
 #include "app/Program.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -19,10 +20,6 @@
 namespace app {
 
 namespace {
-
-constexpr double kTick = 1.0 / 60.0;
-// Behind by more than this many frames, the rest of the time is dropped instead of caught up.
-constexpr int kMaxCatchUpFrames = 4;
 
 struct SdlSession {
     bool ok = false;
@@ -51,7 +48,16 @@ bool isFingerKey(SDL_Keycode key) {
     return key == SDLK_SPACE || key == SDLK_UP || key == SDLK_w;
 }
 
-class WindowLoop {
+// The display's refresh period, 0 when SDL does not know it.
+double refreshPeriodOf(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
+        return 0;
+    return 1.0 / double(mode.refresh_rate);
+}
+
+class WindowLoop : private PacedLoopHost {
 public:
     WindowLoop(ProgramApplication& program, SDL_Window* window, engine::SdlRenderer& renderer,
                FrameRunner& runner)
@@ -64,29 +70,12 @@ public:
           }) {}
 
     int run() {
-        const double frequency = double(SDL_GetPerformanceFrequency());
-        uint64_t last = SDL_GetPerformanceCounter();
-        double behind = kTick;  // draw the first frame at once
-        bool ok = true;
-        while (!quit_ && !runner_.done()) {
-            pollEvents();
-            const uint64_t now = SDL_GetPerformanceCounter();
-            behind = std::min(behind + double(now - last) / frequency, kMaxCatchUpFrames * kTick);
-            last = now;
-            int due = int(behind / kTick);
-            if (due == 0) {
-                SDL_Delay(1);
-                continue;
-            }
-            for (; due > 0 && !runner_.done(); --due) {
-                behind -= kTick;
-                // Only the newest of the frames caught up is worth drawing.
-                runner_.step(due == 1 ? &renderer_ : nullptr);
-                ok = runner_.writePeriodicOutputs(&renderer_) && ok;
-            }
-        }
-        ok = runner_.writeFinalOutputs(&renderer_) && ok;
-        return ok ? kExitOk : kExitFailure;
+        frequency_ = double(SDL_GetPerformanceFrequency());
+        FramePacer pacer;
+        pacer.setRefreshPeriod(refreshPeriodOf(window_));
+        runPacedLoop(*this, pacer);
+        ok_ = runner_.writeFinalOutputs(&renderer_) && ok_;
+        return ok_ ? kExitOk : kExitFailure;
     }
 
 private:
@@ -107,6 +96,20 @@ private:
     engine::Vec2 keyPoint() const {
         const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
         return engine::Vec2(visible.width / 2, visible.height / 2);
+    }
+
+    // The loop's platform: SDL's clock, its sleep and the window's renderer (vsync on).
+    double now() override { return double(SDL_GetPerformanceCounter()) / frequency_; }
+    void waitFor(double seconds) override {
+        // SDL sleeps in whole milliseconds; waking a little late costs nothing, as the frame is then due.
+        SDL_Delay(Uint32(std::max(1.0, seconds * 1000.0)));
+    }
+    void pollInput() override { pollEvents(); }
+    bool running() override { return !quit_ && !runner_.done(); }
+    bool allFramesRun() override { return runner_.done(); }
+    void runFrame(bool show) override {
+        runner_.step(show ? &renderer_ : nullptr);
+        ok_ = runner_.writePeriodicOutputs(&renderer_) && ok_;
     }
 
     void background() {
@@ -188,7 +191,9 @@ private:
     engine::SdlRenderer& renderer_;
     FrameRunner& runner_;
     InputMapper mapper_;
+    double frequency_ = 1;
     bool quit_ = false;
+    bool ok_ = true;
 };
 
 }  // namespace
