@@ -3,8 +3,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
+#include "engine/LoadTimes.h"
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
 
@@ -192,7 +194,9 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
     SDL_Surface* surface = texture->getSurface();
     if (!surface)
         return nullptr;
+    const auto start = std::chrono::steady_clock::now();
     SDL_Texture* made = SDL_CreateTextureFromSurface(renderer_, surface);
+    addUploadTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!made) {
         log("SdlRenderer: cannot upload texture %s: %s", texture->getPath().c_str(), SDL_GetError());
         return nullptr;
