@@ -77,6 +77,11 @@ Decoded decodeRgba(const std::string& path) {
     return out;
 }
 
+// Decodes running, wanted or not.
+std::mutex g_runningMutex;
+std::condition_variable g_runningChanged;
+int g_running = 0;
+
 // What the texture and its worker share. A texture that goes before its picture is decoded does not wait:
 // the worker frees the picture itself when it is done, so quitting never waits for pictures nobody shows.
 struct DecodeJob {
@@ -119,6 +124,9 @@ void runDecodeJob(const std::string& path, const std::shared_ptr<DecodeJob>& job
     }
     job->done = true;
     job->finished.notify_all();
+    std::lock_guard<std::mutex> running(g_runningMutex);
+    --g_running;
+    g_runningChanged.notify_all();
 }
 
 }  // namespace
@@ -168,7 +176,9 @@ bool Texture2D::initWithFileInBackground(const std::string& path) {
     decoding->path = path;
     decoding->job = std::make_shared<DecodeJob>();
     try {
+        std::lock_guard<std::mutex> running(g_runningMutex);
         std::thread(runDecodeJob, path, decoding->job).detach();
+        ++g_running;
     } catch (const std::system_error&) {
         return initWithFile(path);  // no thread to be had: decode here
     }
@@ -179,6 +189,11 @@ bool Texture2D::initWithFileInBackground(const std::string& path) {
     height_ = height;
     path_ = path;
     return true;
+}
+
+void Texture2D::waitForBackgroundDecodes() {
+    std::unique_lock<std::mutex> lock(g_runningMutex);
+    g_runningChanged.wait(lock, [] { return g_running == 0; });
 }
 
 void Texture2D::finishDecoding() const {

@@ -49,6 +49,8 @@ public:
             finishDecoding();
         return surface_;
     }
+    // Until every background decode started so far has ended, wanted or not (benchmarks between runs).
+    static void waitForBackgroundDecodes();
     // A background decode is still running (false once getSurface() has waited for it).
     bool isDecoding() const { return decoding_ != nullptr; }
     // The file it was loaded from, empty for a surface.
