@@ -15,7 +15,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
-#include "engine/SdlRenderer.h"
+#include "engine/platform/SdlRenderer.h"
 
 namespace app {
 

@@ -17,7 +17,7 @@
 #include "bench/StageRun.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
-#include "engine/SdlRenderer.h"
+#include "engine/platform/SdlRenderer.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/LoadTimes.h"
-#include "engine/SdlRenderer.h"
 #include "engine/Texture2D.h"
 #include "engine/UserDefault.h"
+#include "engine/platform/SdlRenderer.h"
 
 extern char** environ;
 

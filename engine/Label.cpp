@@ -1,8 +1,8 @@
 #include "engine/Label.h"
 
-#include "engine/BMFont.h"
 #include "engine/SceneDump.h"
 #include "engine/Texture2D.h"
+#include "engine/internal/BMFont.h"
 
 namespace engine {
 
@@ -19,6 +19,8 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
         return label->initWithBMFont(fntFile, text, hAlignment, maxLineWidth);
     });
 }
+
+Label::Label() = default;
 
 Label::~Label() {
     if (texture_)

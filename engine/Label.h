@@ -8,13 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/BMFont.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/TextAlignment.h"
 
 namespace engine {
 
+struct BMFont;
+struct BMFontLayout;
 class Texture2D;
 
 class Label : public Node {
@@ -70,7 +71,7 @@ public:
     void addDumpFields(DumpFields& fields) const override;
 
 protected:
-    Label() = default;
+    Label();
 
 private:
     void updateContent();
@@ -101,7 +102,7 @@ private:
     std::vector<std::pair<int, int>> pageRuns_;  // (page, vertex count) in the order of glyphVertices_
     std::vector<Vertex> worldVertices_;          // reused by every draw
     std::u32string codePoints_;                  // reused by every layout, as is the layout itself
-    BMFontLayout layout_;
+    std::unique_ptr<BMFontLayout> layout_;       // made on first use
     bool missingGlyphsLogged_ = false;
 };
 

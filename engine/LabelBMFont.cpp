@@ -5,12 +5,12 @@
 #include <map>
 #include <memory>
 
-#include "engine/BMFont.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "engine/internal/BMFont.h"
 
 namespace engine {
 namespace {
@@ -86,8 +86,10 @@ bool Label::loadBMFont(const std::string& fntFile) {
 void Label::layoutGlyphs() {
     const float scale = contentScaleFactor();
     decodeUtf8(text_, codePoints_);
-    layoutBMFont(*bmfont_, codePoints_, hAlignment_, maxLineWidth_ * scale, layout_);
-    const BMFontLayout& layout = layout_;
+    if (!layout_)
+        layout_ = std::make_unique<BMFontLayout>();
+    layoutBMFont(*bmfont_, codePoints_, hAlignment_, maxLineWidth_ * scale, *layout_);
+    const BMFontLayout& layout = *layout_;
     if (!layout.missing.empty() && !missingGlyphsLogged_) {
         log("Label: %s has no glyph for %s in \"%s\"", fontFile_.c_str(),
             describeMissing(layout.missing).c_str(), text_.c_str());
@@ -95,7 +97,7 @@ void Label::layoutGlyphs() {
     }
 
     // Grouped by page; a one-page font is in order already, and sorting would take a buffer.
-    std::vector<BMFontQuad>& quads = layout_.quads;
+    std::vector<BMFontQuad>& quads = layout_->quads;
     const auto byPage = [](const BMFontQuad& a, const BMFontQuad& b) { return a.page < b.page; };
     if (!std::is_sorted(quads.begin(), quads.end(), byPage))
         std::stable_sort(quads.begin(), quads.end(), byPage);

@@ -13,7 +13,7 @@
 #include "engine/Director.h"
 #include "engine/LoadTimes.h"
 #include "engine/Log.h"
-#include "engine/SdlRenderer.h"
+#include "engine/platform/SdlRenderer.h"
 
 namespace engine {
 

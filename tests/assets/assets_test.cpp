@@ -21,12 +21,12 @@
 
 #include <box2d/box2d.h>
 
-#include "engine/BMFont.h"
 #include "engine/PhysicsShapeCache.h"
 #include "engine/Ref.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "engine/internal/BMFont.h"
 #include "tests/support/Paths.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include "Game/Layers/SkinTable.h"
 #include "Game/Layers/ThunderLayer.h"
 #include "engine/Director.h"
-#include "engine/NullRenderer.h"
 #include "engine/Scene.h"
-#include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
+#include "engine/platform/NullRenderer.h"
+#include "engine/platform/SdlRenderer.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

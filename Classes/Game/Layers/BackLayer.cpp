@@ -7,8 +7,8 @@
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/NullRenderer.h"
 #include "engine/Sprite.h"
+#include "engine/platform/NullRenderer.h"
 
 namespace {
 
