@@ -7,8 +7,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "engine/Director.h"
 #include "engine/LoadTimes.h"
@@ -113,8 +111,16 @@ struct Texture2D::Decoding {
 
 namespace {
 
-void runDecodeJob(const std::string& path, const std::shared_ptr<DecodeJob>& job) {
-    Decoded decoded = decodeRgba(path);
+struct DecodeTask {
+    std::string path;
+    std::shared_ptr<DecodeJob> job;
+};
+
+// An SDL thread, so what SDL keeps per thread (its error text) goes with the thread.
+int runDecodeJob(void* data) {
+    const std::unique_ptr<DecodeTask> task(static_cast<DecodeTask*>(data));
+    const std::shared_ptr<DecodeJob>& job = task->job;
+    Decoded decoded = decodeRgba(task->path);
     std::lock_guard<std::mutex> lock(job->mutex);
     if (job->abandoned) {
         if (decoded.surface)
@@ -127,6 +133,7 @@ void runDecodeJob(const std::string& path, const std::shared_ptr<DecodeJob>& job
     std::lock_guard<std::mutex> running(g_runningMutex);
     --g_running;
     g_runningChanged.notify_all();
+    return 0;
 }
 
 }  // namespace
@@ -175,12 +182,15 @@ bool Texture2D::initWithFileInBackground(const std::string& path) {
     auto decoding = std::make_unique<Decoding>();
     decoding->path = path;
     decoding->job = std::make_shared<DecodeJob>();
-    try {
+    {
         std::lock_guard<std::mutex> running(g_runningMutex);
-        std::thread(runDecodeJob, path, decoding->job).detach();
+        auto task = std::make_unique<DecodeTask>(DecodeTask{path, decoding->job});
+        SDL_Thread* thread = SDL_CreateThread(runDecodeJob, "decode", task.get());
+        if (!thread)
+            return initWithFile(path);  // no thread to be had: decode here
+        task.release();                 // the thread's now
+        SDL_DetachThread(thread);
         ++g_running;
-    } catch (const std::system_error&) {
-        return initWithFile(path);  // no thread to be had: decode here
     }
     dropAllBackendCopies();
     releaseSurface();
