@@ -156,15 +156,17 @@ int main(int argc, char** argv) {
         notes.push_back("touch latency: skipped: " + noDisplay);
     }
     const char* run = "BM_TouchLatencyOpenGL/iterations:1";
-    // Applied in the next frame: at most one frame's wait; shown by that frame's present.
+    // Applied in the next frame: at most one frame's wait and the millisecond the loop sleeps in between
+    // turns; shown by that frame's present.
+    constexpr double kSleepMs = 1.0;
     return bench::runAndReport(argc, argv,
                                {bench::counterLine("touch to the frame that applies it, mean, ms", run,
                                                    "to_frame_mean_ms", std::nullopt, ""),
                                 bench::counterLine("touch to the frame that applies it, worst, ms", run,
-                                                   "to_frame_worst_ms", kFrameMs, ""),
+                                                   "to_frame_worst_ms", kFrameMs + kSleepMs, ""),
                                 bench::counterLine("touch to that frame's present, mean, ms", run,
                                                    "to_present_mean_ms", std::nullopt, ""),
                                 bench::counterLine("touch to that frame's present, worst, ms", run,
-                                                   "to_present_worst_ms", 2 * kFrameMs, "")},
+                                                   "to_present_worst_ms", 2 * kFrameMs + kSleepMs, "")},
                                notes);
 }

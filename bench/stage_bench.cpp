@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
         bench::againstSeconds("busy stage frame, null renderer: x real time", "BM_StormFrameNullRenderer",
                               kFrame, std::nullopt, true),
         bench::againstSeconds("busy stage frame, software renderer 640x960: x real time",
-                              "BM_StormFrameSoftware", kFrame, 1, true),
+                              "BM_StormFrameSoftware", kFrame, 2, true),
         bench::againstSeconds("busy stage frame, OpenGL (llvmpipe) 640x960 / 2 ms",
                               "BM_StormFrameOpenGL/manual_time", kGlBudgetSeconds, 1, false),
         bench::counterLine("busy stage frame, OpenGL / an empty frame's clear and present, same run",
