@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
+
+#include "engine/FileUtils.h"
 
 namespace app {
 
@@ -34,6 +35,19 @@ bool parseNumber(std::string_view text, T& out) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser's C++ library has no floating-point from_chars. The page reads no scripts, so strtof's
+// slightly wider grammar there is no risk.
+bool parseNumber(std::string_view text, float& out) {
+    if (text.empty() || text.front() == ' ')
+        return false;
+    const std::string copy(text);
+    char* end = nullptr;
+    out = std::strtof(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size();
+}
+#endif
 
 }  // namespace
 
@@ -103,12 +117,11 @@ InputScriptResult parseInputScript(std::string_view text, const std::string& nam
 }
 
 InputScriptResult loadInputScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {std::nullopt, path + ": cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseInputScript(text.str(), path);
+    std::string text;
+    std::string error;
+    if (!engine::readFileLimited(path, kMaxInputScriptBytes, &text, &error))
+        return {std::nullopt, "--input " + path + ": " + error};
+    return parseInputScript(text, path);
 }
 
 }  // namespace app

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "app/FrameRunner.h"
-#include "app/InputMapper.h"
 #include "app/PacedLoop.h"
 #include "app/Program.h"
+#include "app/WindowInput.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
@@ -44,10 +44,6 @@ void askForContext(const engine::GLContextAttrs& a) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
 }
 
-bool isFingerKey(SDL_Keycode key) {
-    return key == SDLK_SPACE || key == SDLK_UP || key == SDLK_w;
-}
-
 // The display's refresh period, 0 when SDL does not know it.
 double refreshPeriodOf(SDL_Window* window) {
     SDL_DisplayMode mode;
@@ -57,17 +53,15 @@ double refreshPeriodOf(SDL_Window* window) {
     return 1.0 / double(mode.refresh_rate);
 }
 
+// The paced loop's platform: SDL's clock and sleep, the window's input, its renderer (vsync on).
 class WindowLoop : private PacedLoopHost {
 public:
     WindowLoop(ProgramApplication& program, SDL_Window* window, engine::SdlRenderer& renderer,
                FrameRunner& runner)
-        : program_(program),
-          window_(window),
+        : window_(window),
           renderer_(renderer),
           runner_(runner),
-          mapper_([](engine::TouchPhase phase, int id, const engine::Vec2& p) {
-              engine::Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, id, p);
-          }) {}
+          input_(program, window, renderer, runner, WindowInput::Focus::Counts) {}
 
     int run() {
         frequency_ = double(SDL_GetPerformanceFrequency());
@@ -79,120 +73,24 @@ public:
     }
 
 private:
-    // Window coordinates (points) to design points, through the renderer's pixels (high DPI: 2 per point).
-    engine::Vec2 toDesign(float x, float y) const {
-        int windowW = 0, windowH = 0, pixelsW = 0, pixelsH = 0;
-        SDL_GetWindowSize(window_, &windowW, &windowH);
-        SDL_GetRendererOutputSize(renderer_.getSdlRenderer(), &pixelsW, &pixelsH);
-        const float sx = windowW > 0 ? float(pixelsW) / float(windowW) : 1.f;
-        const float sy = windowH > 0 ? float(pixelsH) / float(windowH) : 1.f;
-        return renderer_.pixelToDesign(engine::Vec2(x * sx, y * sy));
-    }
-    engine::Vec2 fingerToDesign(float nx, float ny) const {
-        int pixelsW = 0, pixelsH = 0;
-        SDL_GetRendererOutputSize(renderer_.getSdlRenderer(), &pixelsW, &pixelsH);
-        return renderer_.pixelToDesign(engine::Vec2(nx * float(pixelsW), ny * float(pixelsH)));
-    }
-    engine::Vec2 keyPoint() const {
-        const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-        return engine::Vec2(visible.width / 2, visible.height / 2);
-    }
-
-    // The loop's platform: SDL's clock, its sleep and the window's renderer (vsync on).
     double now() override { return double(SDL_GetPerformanceCounter()) / frequency_; }
     void waitFor(double seconds) override {
         // SDL sleeps in whole milliseconds; waking a little late costs nothing, as the frame is then due.
         SDL_Delay(Uint32(std::max(1.0, seconds * 1000.0)));
     }
-    void pollInput() override { pollEvents(); }
-    bool running() override { return !quit_ && !runner_.done(); }
+    void pollInput() override { input_.poll(); }
+    bool running() override { return !input_.quitRequested() && !runner_.done(); }
     bool allFramesRun() override { return runner_.done(); }
     void runFrame(bool show) override {
         runner_.step(show ? &renderer_ : nullptr);
         ok_ = runner_.writePeriodicOutputs(&renderer_) && ok_;
     }
 
-    void background() {
-        mapper_.cancelAll();
-        runner_.goToBackground();
-    }
-
-    void pollEvents() {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT:
-                    quit_ = true;
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP:
-                    // Touch screens also send made-up mouse events; their fingers come on their own.
-                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                        break;
-                    mapper_.mouseButton(e.type == SDL_MOUSEBUTTONDOWN,
-                                        toDesign(float(e.button.x), float(e.button.y)));
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (e.motion.which == SDL_TOUCH_MOUSEID)
-                        break;
-                    mapper_.mouseMotion(toDesign(float(e.motion.x), float(e.motion.y)));
-                    break;
-                case SDL_FINGERDOWN:
-                    mapper_.touchDown(e.tfinger.fingerId, fingerToDesign(e.tfinger.x, e.tfinger.y));
-                    break;
-                case SDL_FINGERMOTION:
-                    mapper_.touchMove(e.tfinger.fingerId, fingerToDesign(e.tfinger.x, e.tfinger.y));
-                    break;
-                case SDL_FINGERUP:
-                    mapper_.touchUp(e.tfinger.fingerId, fingerToDesign(e.tfinger.x, e.tfinger.y));
-                    break;
-                case SDL_KEYDOWN:
-                case SDL_KEYUP:
-                    if (isFingerKey(e.key.keysym.sym)) {
-                        mapper_.fingerKey(e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0,
-                                          keyPoint());
-                    } else if (e.key.keysym.sym == SDLK_ESCAPE && e.type == SDL_KEYDOWN && !e.key.repeat) {
-                        if (program_.pauseRun)
-                            program_.pauseRun();
-                    }
-                    break;
-                case SDL_WINDOWEVENT:
-                    switch (e.window.event) {
-                        case SDL_WINDOWEVENT_FOCUS_LOST:
-                        case SDL_WINDOWEVENT_MINIMIZED:
-                        case SDL_WINDOWEVENT_HIDDEN:
-                            background();
-                            break;
-                        case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        case SDL_WINDOWEVENT_RESTORED:
-                        case SDL_WINDOWEVENT_SHOWN:
-                            // A minimised window can be restored without focus; it is back when it shows.
-                            if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED))
-                                runner_.comeToForeground();
-                            break;
-                        default:
-                            break;
-                    }
-                    break;
-                case SDL_APP_WILLENTERBACKGROUND:
-                    background();
-                    break;
-                case SDL_APP_DIDENTERFOREGROUND:
-                    runner_.comeToForeground();
-                    break;
-                default:
-                    break;
-            }
-        }
-    }
-
-    ProgramApplication& program_;
     SDL_Window* window_;
     engine::SdlRenderer& renderer_;
     FrameRunner& runner_;
-    InputMapper mapper_;
+    WindowInput input_;
     double frequency_ = 1;
-    bool quit_ = false;
     bool ok_ = true;
 };
 
