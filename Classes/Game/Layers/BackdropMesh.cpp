@@ -151,7 +151,7 @@ bool BackdropMesh::build(const engine::Rect& ground, const engine::Color3B& grou
                 b = band.b * band.a + b * (1 - band.a);
             }
         }
-        rows_.push_back({bottom, top, toByte(r), toByte(g), toByte(b)});
+        rows_.push_back({bottom, top, {toByte(r), toByte(g), toByte(b)}});
     }
 
     // Strips joined into as few gradient quads as keep every strip's middle within half a level of its
