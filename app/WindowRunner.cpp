@@ -2,13 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "app/FrameClock.h"
 #include "app/FrameRunner.h"
+#include "app/PacedLoop.h"
 #include "app/Program.h"
 #include "app/WindowInput.h"
 #include "engine/Director.h"
@@ -43,39 +44,54 @@ void askForContext(const engine::GLContextAttrs& a) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
 }
 
-class WindowLoop {
+// The display's refresh period, 0 when SDL does not know it.
+double refreshPeriodOf(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
+        return 0;
+    return 1.0 / double(mode.refresh_rate);
+}
+
+// The paced loop's platform: SDL's clock and sleep, the window's input, its renderer (vsync on).
+class WindowLoop : private PacedLoopHost {
 public:
     WindowLoop(ProgramApplication& program, SDL_Window* window, engine::SdlRenderer& renderer,
                FrameRunner& runner)
-        : renderer_(renderer),
+        : window_(window),
+          renderer_(renderer),
           runner_(runner),
           input_(program, window, renderer, runner, WindowInput::Focus::Counts) {}
 
     int run() {
-        const double frequency = double(SDL_GetPerformanceFrequency());
-        FrameClock clock;
-        bool ok = true;
-        while (!input_.quitRequested() && !runner_.done()) {
-            input_.poll();
-            int due = clock.advance(double(SDL_GetPerformanceCounter()) / frequency);
-            if (due == 0) {
-                SDL_Delay(1);
-                continue;
-            }
-            for (; due > 0 && !runner_.done(); --due) {
-                // Only the newest of the frames caught up is worth drawing.
-                runner_.step(due == 1 ? &renderer_ : nullptr);
-                ok = runner_.writePeriodicOutputs(&renderer_) && ok;
-            }
-        }
-        ok = runner_.writeFinalOutputs(&renderer_) && ok;
-        return ok ? kExitOk : kExitFailure;
+        frequency_ = double(SDL_GetPerformanceFrequency());
+        FramePacer pacer;
+        pacer.setRefreshPeriod(refreshPeriodOf(window_));
+        runPacedLoop(*this, pacer);
+        ok_ = runner_.writeFinalOutputs(&renderer_) && ok_;
+        return ok_ ? kExitOk : kExitFailure;
     }
 
 private:
+    double now() override { return double(SDL_GetPerformanceCounter()) / frequency_; }
+    void waitFor(double seconds) override {
+        // SDL sleeps in whole milliseconds; waking a little late costs nothing, as the frame is then due.
+        SDL_Delay(Uint32(std::max(1.0, seconds * 1000.0)));
+    }
+    void pollInput() override { input_.poll(); }
+    bool running() override { return !input_.quitRequested() && !runner_.done(); }
+    bool allFramesRun() override { return runner_.done(); }
+    void runFrame(bool show) override {
+        runner_.step(show ? &renderer_ : nullptr);
+        ok_ = runner_.writePeriodicOutputs(&renderer_) && ok_;
+    }
+
+    SDL_Window* window_;
     engine::SdlRenderer& renderer_;
     FrameRunner& runner_;
     WindowInput input_;
+    double frequency_ = 1;
+    bool ok_ = true;
 };
 
 }  // namespace

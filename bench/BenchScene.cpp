@@ -11,6 +11,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 
@@ -71,6 +72,8 @@ void resetEngine() {
     engine::Director::getInstance()->reset();
     engine::SpriteFrameCache::getInstance()->removeAll();
     engine::TextureCache::getInstance()->removeAll();
+    // Pictures still decoding for textures now gone would slow the next measurement down.
+    engine::Texture2D::waitForBackgroundDecodes();
 }
 
 engine::Scene* makeSpriteScene(int count, const std::string& frameName) {

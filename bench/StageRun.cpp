@@ -48,7 +48,7 @@ void tapScreen(engine::Renderer* renderer) {
 
 }  // namespace
 
-StageRun::StageRun(int world) : world_(world) {}
+StageRun::StageRun(int world, Sound sound) : world_(world), sound_(sound) {}
 
 StageRun::~StageRun() {
     setFinger(false);
@@ -66,7 +66,10 @@ int StageRun::currentScore() const {
 bool StageRun::begin(engine::Renderer* renderer) {
     if (!prepareEngine() || !loadAllAtlases())
         return false;
-    engine::AudioEngine::useRecordingBackend();
+    if (sound_ == Sound::Mixer)
+        engine::AudioEngine::useMixerBackend();
+    else
+        engine::AudioEngine::useRecordingBackend();
     engine::setRandomSeed(1);
     // A player past the tutorial, in the run without a goal.
     PrivateUserDefault::setIsTutorialDone(true);

@@ -16,8 +16,11 @@ namespace bench {
 
 class StageRun {
 public:
+    // Sounds: written down (no device needed), or played through the mixer as in the game (the bench sets
+    // SDL_AUDIODRIVER=dummy); a mixer that cannot open goes silent.
+    enum class Sound { Recorded, Mixer };
     // The world of the run: 1 plain (no weather), 2 deep sea, 4 storm.
-    explicit StageRun(int world = 4);
+    explicit StageRun(int world = 4, Sound sound = Sound::Recorded);
     ~StageRun();
     StageRun(const StageRun&) = delete;
     StageRun& operator=(const StageRun&) = delete;
@@ -50,6 +53,7 @@ private:
     int currentScore() const;
 
     int world_;
+    Sound sound_;
     GameScene* game_ = nullptr;  // in the running scene, not owned
     autopilot::Autopilot pilot_;
     autopilot::ObstacleView view_;  // kept, so a frame reuses its lists

@@ -207,7 +207,8 @@ SpriteCosts measureSpriteCosts() {
 
 void BM_StageFrameAllocations(benchmark::State& state) {
     const SpriteCosts costs = measureSpriteCosts();
-    bench::StageRun run(int(state.range(0)));
+    // The sound of each point goes through the mixer as in play: the recording backend writes a line a call.
+    bench::StageRun run(int(state.range(0)), bench::StageRun::Sound::Mixer);
     engine::NullRenderer renderer;
     if (!run.begin(&renderer)) {
         state.SkipWithError("the stage could not be started");

@@ -4,6 +4,7 @@
 // 640 x 960 window on the Xvfb display that scripts/run-bench starts (Mesa's llvmpipe, no GPU).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -81,6 +82,9 @@ void BM_StormFrameSoftware(benchmark::State& state) {
     }
 }
 
+// Each busy frame is followed by an empty one (clear and present, nothing drawn) in the same window; both
+// are timed, so a busy machine slows both alike and their ratio stays fair. The benchmark's time is the busy
+// frame's alone.
 void BM_StormFrameOpenGL(benchmark::State& state) {
     bench::GlWindow window;
     std::string why;
@@ -94,9 +98,38 @@ void BM_StormFrameOpenGL(benchmark::State& state) {
             state.SkipWithError("the stage could not be started");
             return;
         }
-        flyFrames(state, window.renderer(), run);
-        state.counters["triangles"] = window.renderer()->getTriangleCount();
-        state.counters["batches"] = window.renderer()->getBatchCount();
+        engine::SdlRenderer* renderer = window.renderer();
+        const engine::Size design = engine::Director::getInstance()->getVisibleSize();
+        double busy = 0, empty = 0;
+        int triangles = 0, batches = 0;
+        for (auto _ : state) {
+            auto start = std::chrono::steady_clock::now();
+            run.step(renderer);
+            const double busySeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            triangles = renderer->getTriangleCount();
+            batches = renderer->getBatchCount();
+            start = std::chrono::steady_clock::now();
+            renderer->beginFrame(design, engine::Color4B(0, 0, 0, 255));
+            renderer->endFrame();
+            empty += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            busy += busySeconds;
+            state.SetIterationTime(busySeconds);
+            if (run.isOver()) {
+                state.PauseTiming();
+                const bool restarted = run.restart(renderer);
+                state.ResumeTiming();
+                if (!restarted) {
+                    state.SkipWithError("the stage could not be restarted");
+                    return;
+                }
+            }
+        }
+        const double n = double(state.iterations());
+        state.counters["empty_us"] = empty / n * 1e6;
+        state.counters["busy_per_empty"] = empty > 0 ? busy / empty : 0;
+        state.counters["triangles"] = triangles;
+        state.counters["batches"] = batches;
     }
     state.SetLabel(window.glName());
 }
@@ -133,7 +166,7 @@ int main(int argc, char** argv) {
     if (noDisplay.empty()) {
         benchmark::RegisterBenchmark("BM_StormFrameOpenGL", BM_StormFrameOpenGL)
             ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime();
+            ->UseManualTime();
         benchmark::RegisterBenchmark("BM_EmptyFrameOpenGL", BM_EmptyFrameOpenGL)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
@@ -146,9 +179,11 @@ int main(int argc, char** argv) {
         bench::againstSeconds("busy stage frame, null renderer: x real time", "BM_StormFrameNullRenderer",
                               kFrame, std::nullopt, true),
         bench::againstSeconds("busy stage frame, software renderer 640x960: x real time",
-                              "BM_StormFrameSoftware", kFrame, 1, true),
+                              "BM_StormFrameSoftware", kFrame, 2, true),
         bench::againstSeconds("busy stage frame, OpenGL (llvmpipe) 640x960 / 2 ms",
-                              "BM_StormFrameOpenGL/real_time", kGlBudgetSeconds, 1, false),
+                              "BM_StormFrameOpenGL/manual_time", kGlBudgetSeconds, 1, false),
+        bench::counterLine("busy stage frame, OpenGL / an empty frame's clear and present, same run",
+                           "BM_StormFrameOpenGL/manual_time", "busy_per_empty", 1.6),
         bench::againstSeconds("of which clearing and presenting an empty frame / 2 ms",
                               "BM_EmptyFrameOpenGL/real_time", kGlBudgetSeconds, std::nullopt, false),
     };

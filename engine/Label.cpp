@@ -20,6 +20,8 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
     });
 }
 
+Label::Label() = default;
+
 Label::~Label() {
     if (texture_)
         texture_->release();

@@ -15,6 +15,7 @@
 namespace engine {
 
 struct BMFont;
+struct BMFontLayout;
 class Texture2D;
 
 class Label : public Node {
@@ -70,7 +71,7 @@ public:
     void addDumpFields(DumpFields& fields) const override;
 
 protected:
-    Label() = default;
+    Label();
 
 private:
     void updateContent();
@@ -100,6 +101,8 @@ private:
     std::vector<Vertex> glyphVertices_;          // node space, grouped by page
     std::vector<std::pair<int, int>> pageRuns_;  // (page, vertex count) in the order of glyphVertices_
     std::vector<Vertex> worldVertices_;          // reused by every draw
+    std::u32string codePoints_;                  // reused by every layout, as is the layout itself
+    std::unique_ptr<BMFontLayout> layout_;       // made on first use
     bool missingGlyphsLogged_ = false;
 };
 

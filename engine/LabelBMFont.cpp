@@ -85,16 +85,22 @@ bool Label::loadBMFont(const std::string& fntFile) {
 
 void Label::layoutGlyphs() {
     const float scale = contentScaleFactor();
-    const BMFontLayout layout = layoutBMFont(*bmfont_, decodeUtf8(text_), hAlignment_, maxLineWidth_ * scale);
+    decodeUtf8(text_, codePoints_);
+    if (!layout_)
+        layout_ = std::make_unique<BMFontLayout>();
+    layoutBMFont(*bmfont_, codePoints_, hAlignment_, maxLineWidth_ * scale, *layout_);
+    const BMFontLayout& layout = *layout_;
     if (!layout.missing.empty() && !missingGlyphsLogged_) {
         log("Label: %s has no glyph for %s in \"%s\"", fontFile_.c_str(),
             describeMissing(layout.missing).c_str(), text_.c_str());
         missingGlyphsLogged_ = true;
     }
 
-    std::vector<BMFontQuad> quads = layout.quads;
-    std::stable_sort(quads.begin(), quads.end(),
-                     [](const BMFontQuad& a, const BMFontQuad& b) { return a.page < b.page; });
+    // Grouped by page; a one-page font is in order already, and sorting would take a buffer.
+    std::vector<BMFontQuad>& quads = layout_->quads;
+    const auto byPage = [](const BMFontQuad& a, const BMFontQuad& b) { return a.page < b.page; };
+    if (!std::is_sorted(quads.begin(), quads.end(), byPage))
+        std::stable_sort(quads.begin(), quads.end(), byPage);
     glyphVertices_.clear();
     pageRuns_.clear();
     static constexpr int order[6] = {0, 1, 2, 1, 3, 2};

@@ -4,16 +4,143 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <set>
 
 #include "engine/Director.h"
+#include "engine/LoadTimes.h"
 #include "engine/Log.h"
 #include "engine/platform/SdlRenderer.h"
 
 namespace engine {
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The size in a PNG's header, or false when the file cannot be read or is no PNG.
+bool readPngSize(const std::string& path, int& width, int& height) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file)
+        return false;
+    unsigned char header[24];
+    const bool read = SDL_RWread(file, header, sizeof header, 1) == 1;
+    SDL_RWclose(file);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!read || !std::equal(std::begin(kSignature), std::end(kSignature), header) ||
+        !std::equal(header + 12, header + 16, "IHDR")) {
+        return false;
+    }
+    auto big = [&](int at) {
+        return (uint32_t(header[at]) << 24) | (uint32_t(header[at + 1]) << 16) |
+               (uint32_t(header[at + 2]) << 8) | uint32_t(header[at + 3]);
+    };
+    const uint32_t w = big(16), h = big(20);
+    if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF)
+        return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+struct Decoded {
+    SDL_Surface* surface = nullptr;  // RGBA32, blending; null on failure
+    std::string error;
+};
+
+// On a worker thread: the whole picture, as the texture keeps it.
+Decoded decodeRgba(const std::string& path) {
+    const auto start = std::chrono::steady_clock::now();
+    Decoded out;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        out.error = IMG_GetError();
+        return out;
+    }
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!converted) {
+            out.error = SDL_GetError();
+            return out;
+        }
+        loaded = converted;
+    }
+    SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_BLEND);
+    out.surface = loaded;
+    addDecodeTime(secondsSince(start));
+    return out;
+}
+
+// Decodes running, wanted or not.
+std::mutex g_runningMutex;
+std::condition_variable g_runningChanged;
+int g_running = 0;
+
+// What the texture and its worker share. A texture that goes before its picture is decoded does not wait:
+// the worker frees the picture itself when it is done, so quitting never waits for pictures nobody shows.
+struct DecodeJob {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;
+    Decoded result;
+};
+
+}  // namespace
+
+struct Texture2D::Decoding {
+    std::string path;
+    std::shared_ptr<DecodeJob> job;
+
+    Decoded take() {
+        std::unique_lock<std::mutex> lock(job->mutex);
+        job->finished.wait(lock, [&] { return job->done; });
+        return std::move(job->result);
+    }
+    void abandon() {
+        std::lock_guard<std::mutex> lock(job->mutex);
+        if (job->done && job->result.surface)
+            SDL_FreeSurface(job->result.surface);
+        job->abandoned = true;
+    }
+};
+
+namespace {
+
+struct DecodeTask {
+    std::string path;
+    std::shared_ptr<DecodeJob> job;
+};
+
+// An SDL thread, so what SDL keeps per thread (its error text) goes with the thread.
+int runDecodeJob(void* data) {
+    const std::unique_ptr<DecodeTask> task(static_cast<DecodeTask*>(data));
+    const std::shared_ptr<DecodeJob>& job = task->job;
+    Decoded decoded = decodeRgba(task->path);
+    std::lock_guard<std::mutex> lock(job->mutex);
+    if (job->abandoned) {
+        if (decoded.surface)
+            SDL_FreeSurface(decoded.surface);
+    } else {
+        job->result = std::move(decoded);
+    }
+    job->done = true;
+    job->finished.notify_all();
+    std::lock_guard<std::mutex> running(g_runningMutex);
+    --g_running;
+    g_runningChanged.notify_all();
+    return 0;
+}
+
+}  // namespace
 
 float contentScaleFactor() {
     return 2.f;
@@ -117,6 +244,8 @@ Texture2D* Texture2D::createWithSurface(const SDL_Surface* surface) {
     return createAutoreleased(new Texture2D, [&](Texture2D* t) { return t->initWithSurface(surface); });
 }
 
+Texture2D::Texture2D() = default;
+
 Texture2D::~Texture2D() {
     dropAllBackendCopies();
     releaseSurface();
@@ -127,6 +256,7 @@ bool Texture2D::initWithFile(const std::string& path) {
     long long claimedWidth = 0, claimedHeight = 0;
     if (readImageSize(path, claimedWidth, claimedHeight) && refuseSize(path, claimedWidth, claimedHeight))
         return false;
+    const auto start = std::chrono::steady_clock::now();
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         log("Texture2D: cannot load image %s: %s", path.c_str(), IMG_GetError());
@@ -137,11 +267,82 @@ bool Texture2D::initWithFile(const std::string& path) {
         SDL_FreeSurface(loaded);
         return false;
     }
-    const bool ok = initWithSurface(loaded);
-    SDL_FreeSurface(loaded);
-    if (ok)
-        path_ = path;
-    return ok;
+    if (!adoptSurface(loaded))
+        return false;
+    addDecodeTime(secondsSince(start));
+    path_ = path;
+    return true;
+}
+
+bool Texture2D::initWithFileInBackground(const std::string& path) {
+    int width = 0, height = 0;
+    if (!readPngSize(path, width, height))
+        return initWithFile(path);
+    if (refuseSize(path, width, height))
+        return false;
+    // The PNG decoder loads itself on first use; that must not happen on two threads at once.
+    static const bool pngReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    if (!pngReady)
+        return initWithFile(path);
+    auto decoding = std::make_unique<Decoding>();
+    decoding->path = path;
+    decoding->job = std::make_shared<DecodeJob>();
+    {
+        std::lock_guard<std::mutex> running(g_runningMutex);
+        auto task = std::make_unique<DecodeTask>(DecodeTask{path, decoding->job});
+        SDL_Thread* thread = SDL_CreateThread(runDecodeJob, "decode", task.get());
+        if (!thread)
+            return initWithFile(path);  // no thread to be had: decode here
+        task.release();                 // the thread's now
+        SDL_DetachThread(thread);
+        ++g_running;
+    }
+    dropAllBackendCopies();
+    releaseSurface();
+    decoding_ = std::move(decoding);
+    width_ = width;
+    height_ = height;
+    path_ = path;
+    return true;
+}
+
+void Texture2D::waitForBackgroundDecodes() {
+    std::unique_lock<std::mutex> lock(g_runningMutex);
+    g_runningChanged.wait(lock, [] { return g_running == 0; });
+}
+
+void Texture2D::finishDecoding() const {
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<Decoding> decoding = std::move(decoding_);
+    Decoded decoded = decoding->take();
+    addDecodeWaitTime(secondsSince(start));
+    if (!decoded.surface) {
+        log("Texture2D: cannot load image %s: %s", decoding->path.c_str(), decoded.error.c_str());
+        return;
+    }
+    if (decoded.surface->w != width_ || decoded.surface->h != height_) {
+        log("Texture2D: image %s is %dx%d, its header said %dx%d", decoding->path.c_str(), decoded.surface->w,
+            decoded.surface->h, width_, height_);
+        SDL_FreeSurface(decoded.surface);
+        return;
+    }
+    surface_ = decoded.surface;
+}
+
+bool Texture2D::adoptSurface(SDL_Surface* loaded) {
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        const bool ok = initWithSurface(loaded);
+        SDL_FreeSurface(loaded);
+        return ok;
+    }
+    // The copy's alpha is the picture's alpha, not a blend over whatever the converter assumed.
+    SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_BLEND);
+    dropAllBackendCopies();
+    releaseSurface();
+    surface_ = loaded;
+    width_ = loaded->w;
+    height_ = loaded->h;
+    return true;
 }
 
 bool Texture2D::initWithSurface(const SDL_Surface* surface) {
@@ -209,6 +410,10 @@ void Texture2D::dropAllBackendCopies() {
 }
 
 void Texture2D::releaseSurface() {
+    if (decoding_) {
+        decoding_->abandon();
+        decoding_.reset();
+    }
     if (surface_)
         SDL_FreeSurface(surface_);
     surface_ = nullptr;

@@ -2,6 +2,7 @@
 // surface means headless and null runs need no GPU, and screenshots read the same pixels everywhere.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,14 @@ public:
     // Copies the surface (converted to RGBA32); the caller keeps its own.
     static Texture2D* createWithSurface(const SDL_Surface* surface);
 
-    Texture2D() = default;
+    Texture2D();
     ~Texture2D() override;
 
     bool initWithFile(const std::string& path);
+    // A PNG's size is read now and its pixels are decoded on a worker thread, so several pictures decode at
+    // once and start-up need not wait for those its first frame does not show; the first getSurface() waits
+    // for them. Anything but a readable PNG header loads at once, as initWithFile does.
+    bool initWithFileInBackground(const std::string& path);
     bool initWithSurface(const SDL_Surface* surface);
 
     int getPixelsWide() const { return width_; }
@@ -45,8 +50,17 @@ public:
     // In design points: pixels divided by the content scale factor.
     Size getContentSize() const;
 
-    // RGBA32 pixels; null only before a successful init.
-    SDL_Surface* getSurface() const { return surface_; }
+    // RGBA32 pixels (waiting for a background decode); null before a successful init, or when a background
+    // decode failed (logged).
+    SDL_Surface* getSurface() const {
+        if (decoding_)
+            finishDecoding();
+        return surface_;
+    }
+    // Until every background decode started so far has ended, wanted or not (benchmarks between runs).
+    static void waitForBackgroundDecodes();
+    // A background decode is still running (false once getSurface() has waited for it).
+    bool isDecoding() const { return decoding_ != nullptr; }
     // The file it was loaded from, empty for a surface.
     const std::string& getPath() const { return path_; }
 
@@ -62,10 +76,16 @@ private:
     void dropBackendCopy(const SdlRenderer* owner);  // destroys the SDL texture too
     void dropAllBackendCopies();
     void releaseSurface();
+    // Takes the surface as the texture's own, converting it only when it is not RGBA32 already.
+    bool adoptSurface(SDL_Surface* loaded);
+    void finishDecoding() const;
     // True, with a log line the first time for this file, when the size is beyond kMaxSide.
     static bool refuseSize(const std::string& path, long long width, long long height);
 
-    SDL_Surface* surface_ = nullptr;
+    struct Decoding;
+    // Mutable: waiting for the pixels is part of reading them.
+    mutable std::unique_ptr<Decoding> decoding_;
+    mutable SDL_Surface* surface_ = nullptr;
     int width_ = 0;
     int height_ = 0;
     std::string path_;

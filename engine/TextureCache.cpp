@@ -32,7 +32,8 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (auto it = textures_.find(fullPath); it != textures_.end())
         return it->second;
     auto* texture = new Texture2D;
-    if (!texture->initWithFile(fullPath)) {
+    // Pictures decode side by side on worker threads; the first to draw one waits for it.
+    if (!texture->initWithFileInBackground(fullPath)) {
         delete texture;
         return nullptr;
     }

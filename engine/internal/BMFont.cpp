@@ -226,6 +226,12 @@ std::optional<BMFont> parseBMFont(std::string_view text, const std::string& sour
 
 std::u32string decodeUtf8(std::string_view text) {
     std::u32string out;
+    decodeUtf8(text, out);
+    return out;
+}
+
+void decodeUtf8(std::string_view text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
@@ -263,14 +269,63 @@ std::u32string decodeUtf8(std::string_view text) {
         out.push_back(c);
         i += size_t(length);
     }
-    return out;
 }
+
+namespace {
+
+// One line's glyphs at its place in the box.
+void placeLine(const BMFont& font, std::u32string_view line, float left, float top, float boxHeight,
+               BMFontLayout& layout) {
+    float pen = 0.f;
+    uint32_t previous = 0;
+    for (const char32_t c : line) {
+        const BMFontGlyph* g = font.glyph(c);
+        if (!g) {
+            if (std::find(layout.missing.begin(), layout.missing.end(), uint32_t(c)) == layout.missing.end())
+                layout.missing.push_back(uint32_t(c));
+            continue;
+        }
+        if (previous)
+            pen += float(font.kerning(previous, c));
+        if (g->width > 0 && g->height > 0) {
+            BMFontQuad quad;
+            quad.target =
+                Rect(left + pen + float(g->xoffset), boxHeight - (top + float(g->yoffset + g->height)),
+                     float(g->width), float(g->height));
+            quad.source = Rect(float(g->x), float(g->y), float(g->width), float(g->height));
+            quad.id = g->id;
+            quad.page = g->page;
+            layout.quads.push_back(quad);
+        }
+        pen += float(g->xadvance);
+        previous = c;
+    }
+}
+
+}  // namespace
 
 BMFontLayout layoutBMFont(const BMFont& font, std::u32string_view text, TextHAlignment align,
                           float maxLineWidth) {
     BMFontLayout layout;
+    layoutBMFont(font, text, align, maxLineWidth, layout);
+    return layout;
+}
+
+void layoutBMFont(const BMFont& font, std::u32string_view text, TextHAlignment align, float maxLineWidth,
+                  BMFontLayout& layout) {
+    layout.quads.clear();
+    layout.missing.clear();
+    layout.size = Size();
     if (text.empty())
-        return layout;
+        return;
+
+    if (maxLineWidth <= 0.f && text.find(U'\n') == std::u32string_view::npos) {
+        const float width = lineWidth(font, text);
+        const float height = float(font.lineHeight);
+        layout.size = Size(width, height);
+        placeLine(font, text, 0.f, 0.f, height, layout);
+        return;
+    }
 
     std::vector<std::u32string> lines;
     while (true) {
@@ -294,35 +349,8 @@ BMFontLayout layoutBMFont(const BMFont& font, std::u32string_view text, TextHAli
 
     for (size_t row = 0; row < lines.size(); ++row) {
         const float left = (boxWidth - widths[row]) * alignmentFactor(align);
-        const float top = float(row) * float(font.lineHeight);
-        float pen = 0.f;
-        uint32_t previous = 0;
-        for (const char32_t c : lines[row]) {
-            const BMFontGlyph* g = font.glyph(c);
-            if (!g) {
-                if (std::find(layout.missing.begin(), layout.missing.end(), uint32_t(c)) ==
-                    layout.missing.end()) {
-                    layout.missing.push_back(uint32_t(c));
-                }
-                continue;
-            }
-            if (previous)
-                pen += float(font.kerning(previous, c));
-            if (g->width > 0 && g->height > 0) {
-                BMFontQuad quad;
-                quad.target =
-                    Rect(left + pen + float(g->xoffset), boxHeight - (top + float(g->yoffset + g->height)),
-                         float(g->width), float(g->height));
-                quad.source = Rect(float(g->x), float(g->y), float(g->width), float(g->height));
-                quad.id = g->id;
-                quad.page = g->page;
-                layout.quads.push_back(quad);
-            }
-            pen += float(g->xadvance);
-            previous = c;
-        }
+        placeLine(font, lines[row], left, float(row) * float(font.lineHeight), boxHeight, layout);
     }
-    return layout;
 }
 
 }  // namespace engine

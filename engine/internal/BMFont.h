@@ -47,6 +47,8 @@ std::optional<BMFont> parseBMFont(std::string_view text, const std::string& sour
 
 // Code points of UTF-8 text; a malformed sequence becomes U+FFFD.
 std::u32string decodeUtf8(std::string_view text);
+// The same into `out`, whose storage is reused (a label relaid every frame allocates nothing).
+void decodeUtf8(std::string_view text, std::u32string& out);
 
 // One glyph placed in the label's box: `target` in the box (origin bottom left, y up), `source` in its page
 // (y down from the top left, as the file has it).
@@ -68,5 +70,8 @@ struct BMFontLayout {
 // maxLineWidth when set) and a lineHeight per line high; each line is aligned in it.
 BMFontLayout layoutBMFont(const BMFont& font, std::u32string_view text,
                           TextHAlignment align = TextHAlignment::LEFT, float maxLineWidth = 0.f);
+// The same into `out`, reusing its vectors; one line with no width to keep needs no other storage.
+void layoutBMFont(const BMFont& font, std::u32string_view text, TextHAlignment align, float maxLineWidth,
+                  BMFontLayout& out);
 
 }  // namespace engine

@@ -46,6 +46,7 @@ void MixerBackend::close() {
         return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    byName_.clear();
     chunks_.clear();
     music_.reset();
     musicPath_.clear();
@@ -56,7 +57,23 @@ void MixerBackend::close() {
     open_ = false;
 }
 
+// The chunk already loaded for this name, while the folders it was found in stay the same.
+Mix_Chunk* MixerBackend::knownChunk(const std::string& file) {
+    const FileUtils* files = FileUtils::getInstance();
+    if (files->getResourceRoot() != namesRoot_ || files->getSearchPaths() != namesPaths_) {
+        byName_.clear();
+        namesRoot_ = files->getResourceRoot();
+        namesPaths_ = files->getSearchPaths();
+        return nullptr;
+    }
+    auto found = byName_.find(file);
+    return found == byName_.end() ? nullptr : found->second;
+}
+
 Mix_Chunk* MixerBackend::chunk(const std::string& file) {
+    // A sound played every point must not look for its file each time.
+    if (Mix_Chunk* known = knownChunk(file))
+        return known;
     const std::string path = soundPath(file);
     if (path.empty()) {
         log("AudioEngine: cannot find sound file %s", file.c_str());
@@ -64,13 +81,13 @@ Mix_Chunk* MixerBackend::chunk(const std::string& file) {
     }
     auto found = chunks_.find(path);
     if (found != chunks_.end())
-        return found->second.get();
+        return byName_[file] = found->second.get();
     ChunkPtr loaded(Mix_LoadWAV(path.c_str()));
     if (!loaded) {
         log("AudioEngine: cannot load sound %s: %s", file.c_str(), Mix_GetError());
         return nullptr;
     }
-    return chunks_.emplace(path, std::move(loaded)).first->second.get();
+    return byName_[file] = chunks_.emplace(path, std::move(loaded)).first->second.get();
 }
 
 bool MixerBackend::load(const std::string& file) {
@@ -131,6 +148,7 @@ void MixerBackend::unload(const std::string& file) {
         if (Mix_GetChunk(int(channel)) == found->second.get())
             Mix_HaltChannel(int(channel));
     }
+    byName_.clear();
     chunks_.erase(found);
 }
 

@@ -46,6 +46,7 @@ public:
     bool isMusicPlaying() const;
 
 private:
+    Mix_Chunk* knownChunk(const std::string& file);
     struct ChunkDeleter {
         void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
     };
@@ -59,8 +60,11 @@ private:
     int freeChannel();
 
     bool open_ = false;
-    std::map<std::string, ChunkPtr> chunks_;  // by resolved path
-    std::vector<unsigned> channelIds_;        // the sound id each channel last started
+    std::map<std::string, ChunkPtr> chunks_;    // by resolved path
+    std::map<std::string, Mix_Chunk*> byName_;  // by the name played, found under namesRoot_/namesPaths_
+    std::string namesRoot_;
+    std::vector<std::string> namesPaths_;
+    std::vector<unsigned> channelIds_;  // the sound id each channel last started
     MusicPtr music_;
     std::string musicPath_;
 };

@@ -3,8 +3,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
+#include "engine/LoadTimes.h"
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
 
@@ -85,20 +87,184 @@ void SdlRenderer::beginFrame(const Size& designSize, const Color4B& clear) {
     const int frameH = int(std::lround(designSize.height * scale_));
     frameRect_ = {(width - frameW) / 2, (height - frameH) / 2, frameW, frameH};
 
+    clearColor_ = clear;
+    clearPending_ = true;
+    // Nothing spills onto the bars.
+    SDL_RenderSetClipRect(renderer_, &frameRect_);
+}
+
+namespace {
+
+// Two triangles that tile an axis-aligned rectangle, and that rectangle.
+bool isRectangle(const SDL_Vertex* v, float& x0, float& y0, float& x1, float& y1) {
+    x0 = x1 = v[0].position.x;
+    y0 = y1 = v[0].position.y;
+    for (int k = 1; k < 6; ++k) {
+        x0 = std::min(x0, v[k].position.x), x1 = std::max(x1, v[k].position.x);
+        y0 = std::min(y0, v[k].position.y), y1 = std::max(y1, v[k].position.y);
+    }
+    for (int k = 0; k < 6; ++k) {
+        const SDL_FPoint& p = v[k].position;
+        if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1))
+            return false;
+    }
+    double area = 0;
+    for (int t = 0; t < 6; t += 3) {
+        const SDL_FPoint& a = v[t].position;
+        const SDL_FPoint& b = v[t + 1].position;
+        const SDL_FPoint& c = v[t + 2].position;
+        area += std::fabs(double(b.x - a.x) * (c.y - a.y) - double(c.x - a.x) * (b.y - a.y)) / 2;
+    }
+    const double box = double(x1 - x0) * double(y1 - y0);
+    return box > 0 && std::fabs(area - box) <= box * 1e-4;
+}
+
+bool sameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+bool oneColor(const SDL_Vertex* v) {
+    for (int k = 1; k < 6; ++k) {
+        if (!sameColor(v[k].color, v[0].color))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void SdlRenderer::clearUnlessCovered() {
+    if (!clearPending_)
+        return;
+    clearPending_ = false;
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const bool bars = frameRect_.w < width || frameRect_.h < height;
+    // A backdrop over the whole frame hides the clear; its largest one-colour part is then what the frame
+    // is cleared to instead (a clear costs next to nothing on OpenGL, a fill costs every pixel).
+    Color4B color = clearColor_;
+    bool paint = true;
+    if (pendingCoversFrame()) {
+        paint = takeLargestFlatPart(color);
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    if (frameW >= width && frameH >= height) {
-        // No bars: one clear is all (a full-frame fill costs as much as the clear again in software).
-        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-        SDL_RenderClear(renderer_);
+    if (!bars) {
+        if (paint) {
+            // No bars: one clear is all (a full-frame fill costs as much as the clear again in software).
+            SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, 255);
+            SDL_RenderClear(renderer_);
+        }
     } else {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-        SDL_RenderFillRect(renderer_, &frameRect_);
+        if (paint) {
+            SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, 255);
+            SDL_RenderFillRect(renderer_, &frameRect_);
+        }
     }
-    // Nothing spills onto the bars.
     SDL_RenderSetClipRect(renderer_, &frameRect_);
+}
+
+// The pending batch is opaque colour made of axis-aligned rectangles (two triangles each) that together
+// cover the design frame.
+bool SdlRenderer::pendingCoversFrame() {
+    if (!pendingOpaque_ || pending_.empty() || pending_.size() % 6 != 0)
+        return false;
+    const float left = float(frameRect_.x), right = float(frameRect_.x + frameRect_.w);
+    const float top = float(frameRect_.y), bottom = float(frameRect_.y + frameRect_.h);
+    spans_.clear();
+    for (size_t i = 0; i < pending_.size(); i += 6) {
+        float x0, y0, x1, y1;
+        if (!isRectangle(pending_.data() + i, x0, y0, x1, y1) || x0 > left || x1 < right)
+            return false;
+        spans_.emplace_back(y0, y1);
+    }
+    std::sort(spans_.begin(), spans_.end());
+    float reached = top;
+    for (const auto& [from, to] : spans_) {
+        if (from > reached)
+            return false;
+        reached = std::max(reached, to);
+    }
+    return reached >= bottom;
+}
+
+// Of a covering batch: the colour of its tallest one-colour rectangles, which leave the batch (the clear
+// paints them). False when no part is of one colour.
+bool SdlRenderer::takeLargestFlatPart(Color4B& color) {
+    SDL_Color best{};
+    float bestHeight = 0;
+    for (size_t i = 0; i < pending_.size(); i += 6) {
+        const SDL_Vertex* v = pending_.data() + i;
+        if (!oneColor(v))
+            continue;
+        float height = 0;
+        for (size_t j = 0; j < pending_.size(); j += 6) {
+            const SDL_Vertex* w = pending_.data() + j;
+            if (oneColor(w) && sameColor(w[0].color, v[0].color)) {
+                float x0, y0, x1, y1;
+                isRectangle(w, x0, y0, x1, y1);
+                height += y1 - y0;
+            }
+        }
+        if (height > bestHeight) {
+            bestHeight = height;
+            best = v[0].color;
+        }
+        // A backdrop has a few flat parts at most; the first ones give the answer.
+        if (i >= 6 * 8)
+            break;
+    }
+    if (bestHeight <= 0)
+        return false;
+    size_t kept = 0;
+    for (size_t i = 0; i < pending_.size(); i += 6) {
+        if (oneColor(pending_.data() + i) && sameColor(pending_[i].color, best))
+            continue;
+        std::copy(pending_.begin() + long(i), pending_.begin() + long(i) + 6, pending_.begin() + long(kept));
+        kept += 6;
+    }
+    pending_.resize(kept);
+    color = Color4B(best.r, best.g, best.b, 255);
+    return true;
+}
+
+// SDL's software renderer works out a colour per pixel for a gradient but fills a one-colour rectangle
+// straight: an opaque rectangle whose colour runs only from its top to its bottom goes out as one flat
+// rectangle per pixel row (rows on whole pixels, so neighbours neither gap nor overlap).
+const std::vector<SDL_Vertex>& SdlRenderer::flatRows() {
+    flat_.clear();
+    for (size_t i = 0; i < pending_.size(); i += 6) {
+        const SDL_Vertex* v = pending_.data() + i;
+        float x0, y0, x1, y1;
+        const bool rectangle = pending_.size() % 6 == 0 && isRectangle(v, x0, y0, x1, y1);
+        SDL_Color high{}, low{};
+        bool vertical = rectangle && !oneColor(v);
+        for (int k = 0; vertical && k < 6; ++k) {
+            SDL_Color& edge = v[k].position.y == y0 ? high : low;
+            const bool first = v[k].position.y == y0 ? high.a == 0 : low.a == 0;
+            if (first)
+                edge = v[k].color;
+            else if (!sameColor(edge, v[k].color))
+                vertical = false;
+        }
+        if (!vertical) {
+            flat_.insert(flat_.end(), v, v + 6);
+            continue;
+        }
+        const int from = int(std::lround(y0)), to = int(std::lround(y1));
+        for (int row = from; row < to; ++row) {
+            const float t = std::clamp((float(row) + 0.5f - y0) / (y1 - y0), 0.f, 1.f);
+            auto mix = [&](Uint8 a, Uint8 b) { return Uint8(std::lround(a + (float(b) - float(a)) * t)); };
+            const SDL_Color c{mix(high.r, low.r), mix(high.g, low.g), mix(high.b, low.b), 255};
+            const float top = float(row), bottom = float(row + 1);
+            const SDL_Vertex quad[6] = {{{x0, bottom}, c, {}}, {{x1, bottom}, c, {}}, {{x0, top}, c, {}},
+                                        {{x0, top}, c, {}},    {{x1, bottom}, c, {}}, {{x1, top}, c, {}}};
+            flat_.insert(flat_.end(), std::begin(quad), std::end(quad));
+        }
+    }
+    return flat_;
 }
 
 void SdlRenderer::drawTriangles(const Texture2D* texture, const Vertex* vertices, int count) {
@@ -110,6 +276,7 @@ void SdlRenderer::drawTriangles(const Texture2D* texture, const Vertex* vertices
         // Uploading now registers us with the texture, so it tells us before it goes.
         pendingSdlTexture_ = texture ? textureFor(texture) : nullptr;
         pendingTexture_ = texture;
+        pendingOpaque_ = texture == nullptr;
         if (texture && !pendingSdlTexture_)
             return;
     }
@@ -123,6 +290,7 @@ void SdlRenderer::drawTriangles(const Texture2D* texture, const Vertex* vertices
         out[i].position.x = left + v.position.x * scale_;
         out[i].position.y = bottom - v.position.y * scale_;
         out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+        pendingOpaque_ = pendingOpaque_ && v.color.a == 255;
         out[i].tex_coord.x = v.texCoord.x;
         out[i].tex_coord.y = v.texCoord.y;
     }
@@ -138,6 +306,7 @@ void SdlRenderer::fillFrame(const Color4B& color) {
 
 void SdlRenderer::endFrame() {
     flush();
+    clearUnlessCovered();  // nothing was drawn
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (surface_)
         return;
@@ -192,7 +361,9 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
     SDL_Surface* surface = texture->getSurface();
     if (!surface)
         return nullptr;
+    const auto start = std::chrono::steady_clock::now();
     SDL_Texture* made = SDL_CreateTextureFromSurface(renderer_, surface);
+    addUploadTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!made) {
         log("SdlRenderer: cannot upload texture %s: %s", texture->getPath().c_str(), SDL_GetError());
         return nullptr;
@@ -208,13 +379,17 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
 void SdlRenderer::flush() {
     if (pending_.empty())
         return;
+    clearUnlessCovered();
+    ++batchCount_;
+    // Opaque colour needs no blending, and SDL's software renderer then fills instead of blending.
     if (!pendingSdlTexture_)
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (SDL_RenderGeometry(renderer_, pendingSdlTexture_, pending_.data(), int(pending_.size()), nullptr,
-                           0) != 0) {
+        SDL_SetRenderDrawBlendMode(renderer_, pendingOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const std::vector<SDL_Vertex>& send =
+        !pendingSdlTexture_ && pendingOpaque_ && surface_ ? flatRows() : pending_;
+    if (!send.empty() &&
+        SDL_RenderGeometry(renderer_, pendingSdlTexture_, send.data(), int(send.size()), nullptr, 0) != 0) {
         log("SdlRenderer: drawing failed: %s", SDL_GetError());
     }
-    ++batchCount_;
     pending_.clear();
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -53,6 +54,11 @@ public:
 private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     void flush();
+    // The clear beginFrame asked for, done before the first batch goes out unless that batch hides it.
+    void clearUnlessCovered();
+    bool pendingCoversFrame();
+    bool takeLargestFlatPart(Color4B& color);
+    const std::vector<SDL_Vertex>& flatRows();
     SDL_Texture* textureFor(const Texture2D* texture);
 
     SDL_Renderer* renderer_ = nullptr;
@@ -67,8 +73,13 @@ private:
 
     const Texture2D* pendingTexture_ = nullptr;
     SDL_Texture* pendingSdlTexture_ = nullptr;
-    std::vector<SDL_Vertex> pending_;   // reused frame after frame
-    std::vector<Texture2D*> uploaded_;  // textures holding a copy made by this renderer
+    std::vector<SDL_Vertex> pending_;  // reused frame after frame
+    bool pendingOpaque_ = false;       // untextured, every vertex at full alpha
+    bool clearPending_ = false;
+    Color4B clearColor_;
+    std::vector<std::pair<float, float>> spans_;  // reused: rows the first batch covers
+    std::vector<SDL_Vertex> flat_;                // reused: gradients as flat rows (software)
+    std::vector<Texture2D*> uploaded_;            // textures holding a copy made by this renderer
     int batchCount_ = 0;
     int triangleCount_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "tests/support/Paths.h"
 
@@ -164,6 +165,20 @@ TEST_F(MixerAudio, UnloadStopsTheSoundAndItLoadsAgainLater) {
     AudioEngine::unloadEffect(mp3.c_str());
     EXPECT_EQ(Mix_Playing(-1), 0);
     EXPECT_NE(AudioEngine::playEffect(mp3.c_str(), false, 1.f, 0.f, 1.f), 0u);
+}
+
+// Played by name, a sound is looked up once; other search paths can make the same name another file.
+TEST_F(MixerAudio, ANamePlayedAgainFollowsTheSearchPaths) {
+    testing_support::TempDir other;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::vector<std::string> before = files->getSearchPaths();
+    files->setSearchPaths({dir.path()});
+    ASSERT_NE(AudioEngine::playEffect("tone.mp3", false, 1.f, 0.f, 1.f), 0u) << readFile(dir.file("log.txt"));
+    ASSERT_NE(AudioEngine::playEffect("tone.mp3", false, 1.f, 0.f, 1.f), 0u);
+    files->setSearchPaths({other.path()});
+    EXPECT_EQ(AudioEngine::playEffect("tone.mp3", false, 1.f, 0.f, 1.f), 0u);
+    files->setSearchPaths(before);
+    EXPECT_NE(readFile(dir.file("log.txt")).find("cannot find sound file tone.mp3"), std::string::npos);
 }
 
 TEST_F(MixerAudio, FilesThatCannotBePlayedGiveZero) {

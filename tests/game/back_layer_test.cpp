@@ -4,12 +4,16 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "Game/Layers/SkinTable.h"
 #include "Game/Layers/ThunderLayer.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/platform/NullRenderer.h"
+#include "engine/platform/SdlRenderer.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -259,6 +263,59 @@ TEST_F(BackLayerTest, InvertedGroundCyclesFromWhite) {
     EXPECT_TRUE(near(ground(layer)->getColor(), SkinTable::kChromaSubColors[1], 1));
     EXPECT_EQ(top(layer)->getOpacity(), 0);
     EXPECT_EQ(top(layer)->getNumberOfRunningActions(), 0u);
+}
+
+// Drawn, the ground and its shades are one opaque mesh, one batch; it looks as the three parts drawn one
+// over the other look, in every skin, inverted or not, and covers the frame whatever the clear colour.
+TEST_F(BackLayerTest, DrawnAsOneMeshItLooksLikeItsPartsOneOverTheOther) {
+    auto frameOf = [](const std::function<void(engine::Renderer&)>& draw, engine::SdlRenderer& renderer,
+                      const engine::Color4B& clear) {
+        renderer.beginFrame(engine::Director::getInstance()->getVisibleSize(), clear);
+        draw(renderer);
+        renderer.endFrame();
+        const SDL_Surface* s = renderer.getSurface();
+        std::vector<Color3B> column;
+        for (int y = 0; y < s->h; ++y) {
+            for (int x : {0, s->w / 2, s->w - 1}) {
+                const Uint32 p = static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+                Uint8 r, g, b;
+                SDL_GetRGB(p, s->format, &r, &g, &b);
+                column.push_back(Color3B(r, g, b));
+            }
+        }
+        return column;
+    };
+    for (const bool inverted : {false, true}) {
+        for (int skin = 0; skin <= 6; ++skin) {
+            SCOPED_TRACE(testing::Message() << "skin " << skin << (inverted ? ", inverted" : ""));
+            BackLayer* layer = run(0, inverted);
+            ASSERT_NE(layer, nullptr);
+            layer->replaceSkin(skin);
+            auto renderer = engine::SdlRenderer::createSoftware(640, 960);
+            ASSERT_NE(renderer, nullptr);
+            const auto whole = frameOf(
+                [&](engine::Renderer& r) {
+                    layer->visit(r, engine::AffineTransform::identity(), 255, Color3B::WHITE);
+                },
+                *renderer, engine::Color4B(255, 0, 255, 255));
+            const auto parts = frameOf(
+                [&](engine::Renderer& r) {
+                    for (engine::Node* part : {ground(layer), effect(layer), top(layer), bottom(layer)}) {
+                        if (part)
+                            part->visit(r, layer->getNodeToParentTransform(), 255, Color3B::WHITE);
+                    }
+                },
+                *renderer, engine::Color4B(255, 0, 255, 255));
+            ASSERT_EQ(whole.size(), parts.size());
+            for (size_t i = 0; i < whole.size(); ++i)
+                ASSERT_TRUE(near(whole[i], parts[i], 2)) << "pixel " << i % 3 << " of row " << i / 3;
+            engine::NullRenderer counter;
+            layer->visit(counter, engine::AffineTransform::identity(), 255, Color3B::WHITE);
+            if (!effect(layer)) {
+                EXPECT_EQ(counter.getBatchCount(), 1);
+            }
+        }
+    }
 }
 
 }  // namespace

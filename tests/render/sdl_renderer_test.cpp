@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/platform/NullRenderer.h"
@@ -222,6 +225,68 @@ TEST_F(SdlRendererTest, ANewPictureInATextureIsUploadedAgain) {
     ASSERT_TRUE(texture->initWithSurface(blue.get()));
     frame.draw(sprite);
     EXPECT_TRUE(render_test::near(frame.at(100, 100), render_test::BLUE));
+}
+
+// A backdrop: quads of opaque colour over the whole frame, first thing drawn. The frame shows them and
+// nothing of the clear colour, the bars stay black, and a gradient runs evenly (the software renderer is
+// handed flat rows); a backdrop that leaves a gap, or lets the clear through, gets the clear.
+TEST_F(SdlRendererTest, AnOpaqueBackdropStandsInForTheClear) {
+    const Color4B blue = render_test::BLUE, red = render_test::RED, green = render_test::GREEN;
+    auto quad = [](float y0, float y1, const Color4B& low, const Color4B& high, float x1 = 320) {
+        return std::vector<Vertex>{{{0, y0}, {}, low},  {{x1, y0}, {}, low}, {{0, y1}, {}, high},
+                                   {{0, y1}, {}, high}, {{x1, y0}, {}, low}, {{x1, y1}, {}, high}};
+    };
+    struct Case {
+        const char* name;
+        int width, height;
+        std::vector<std::vector<Vertex>> quads;
+        // (x, y) in target pixels and the colour there
+        std::vector<std::tuple<int, int, Color4B>> expect;
+    };
+    const Color4B halfRed{255, 0, 0, 128};
+    const Case cases[] = {
+        {"flat parts and a gradient",
+         640,
+         960,
+         {quad(0, 100, blue, blue), quad(100, 300, blue, green), quad(300, 480, green, green)},
+         {{320, 959, blue},
+          {320, 0, green},
+          {320, 560, {0, 128, 128, 255}},
+          {0, 800, blue},
+          {639, 100, green}}},
+        {"letterboxed", 800, 960, {quad(0, 480, red, red)}, {{40, 500, render_test::BLACK}, {400, 500, red}}},
+        {"a gap lets the clear show",
+         640,
+         960,
+         {quad(0, 200, red, red), quad(210, 480, red, red)},
+         {{320, 550, render_test::WHITE}, {320, 900, red}}},
+        {"narrower than the frame",
+         640,
+         960,
+         {quad(0, 480, red, red, 300)},
+         {{630, 500, render_test::WHITE}}},
+        {"translucent", 640, 960, {quad(0, 480, halfRed, halfRed)}, {{320, 500, {255, 127, 127, 255}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto renderer = engine::SdlRenderer::createSoftware(c.width, c.height);
+        ASSERT_NE(renderer, nullptr);
+        for (int frame = 0; frame < 2; ++frame) {  // the second frame starts over a used target
+            renderer->beginFrame({320, 480}, render_test::WHITE);
+            std::vector<Vertex> all;
+            for (const auto& q : c.quads)
+                all.insert(all.end(), q.begin(), q.end());
+            renderer->drawTriangles(nullptr, all.data(), int(all.size()));
+            renderer->endFrame();
+            EXPECT_EQ(renderer->getBatchCount(), 1);
+            for (const auto& [x, y, color] : c.expect) {
+                const Color4B got = render_test::readPixel(renderer->getSurface(), x, y);
+                EXPECT_TRUE(render_test::near(got, color, 3))
+                    << x << "," << y << ": " << render_test::describe(got) << " instead of "
+                    << render_test::describe(color);
+            }
+        }
+    }
 }
 
 }  // namespace

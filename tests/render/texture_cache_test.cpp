@@ -89,6 +89,69 @@ TEST(Texture2D, FromASurfaceKeepsItsOwnCopy) {
     engine::AutoreleasePool::getInstance().drain();
 }
 
+// The cache decodes on worker threads: the size is there at once, the pixels when first read, and they are
+// the same pixels a load in place gives, palette and grey pictures included.
+TEST_F(TextureCacheTest, BackgroundDecodesGiveTheSamePixelsAsLoadingInPlace) {
+    render_test::SurfacePtr quadrants = render_test::makeQuadrants(8, 6);
+    ASSERT_EQ(IMG_SavePNG(quadrants.get(), dir.file("quadrants.png").c_str()), 0);
+    render_test::SurfacePtr grey(SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 8, SDL_PIXELFORMAT_INDEX8));
+    ASSERT_TRUE(grey);
+    SDL_Color colours[2] = {{10, 20, 30, 255}, {200, 100, 50, 255}};
+    SDL_SetPaletteColors(grey->format->palette, colours, 0, 2);
+    SDL_memset(grey->pixels, 1, size_t(grey->pitch) * 3);
+    ASSERT_EQ(IMG_SavePNG(grey.get(), dir.file("palette.png").c_str()), 0);
+    for (const char* name : {"quadrants.png", "palette.png", "a.png"}) {
+        SCOPED_TRACE(name);
+        Texture2D* background = cache().addImage(dir.file(name));
+        ASSERT_NE(background, nullptr);
+        Texture2D inPlace;
+        ASSERT_TRUE(inPlace.initWithFile(dir.file(name)));
+        EXPECT_EQ(background->getPixelsWide(), inPlace.getPixelsWide());
+        EXPECT_EQ(background->getPixelsHigh(), inPlace.getPixelsHigh());
+        SDL_Surface* pixels = background->getSurface();
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_FALSE(background->isDecoding());
+        EXPECT_EQ(pixels->format->format, Uint32(SDL_PIXELFORMAT_RGBA32));
+        for (int y = 0; y < inPlace.getPixelsHigh(); ++y) {
+            for (int x = 0; x < inPlace.getPixelsWide(); ++x) {
+                const auto a = render_test::readPixel(pixels, x, y);
+                const auto b = render_test::readPixel(inPlace.getSurface(), x, y);
+                ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) << x << "," << y;
+            }
+        }
+    }
+}
+
+// A texture can go before its picture is decoded (a scene left at once, the program quitting): nothing
+// waits, leaks or crashes, and the next texture of the file decodes afresh.
+TEST_F(TextureCacheTest, ATextureGoneBeforeItsDecodeEndsIsNoTrouble) {
+    render_test::SurfacePtr big = render_test::makePicture(1024, 1024, render_test::BLUE);
+    ASSERT_EQ(IMG_SavePNG(big.get(), dir.file("big.png").c_str()), 0);
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_NE(cache().addImage(dir.file("big.png")), nullptr);
+        cache().removeAll();
+    }
+    Texture2D* again = cache().addImage(dir.file("big.png"));
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->getSurface(), nullptr);
+    EXPECT_TRUE(render_test::near(render_test::readPixel(again->getSurface(), 512, 512), render_test::BLUE));
+}
+
+// A file that starts as a PNG and then breaks has its size from the header; its pixels never come, and
+// the log says why when they are first wanted.
+TEST_F(TextureCacheTest, APngBrokenAfterItsHeaderHasNoPixelsAndIsLogged) {
+    const std::string good = render_test::readText(dir.file("a.png"));
+    ASSERT_GT(good.size(), 40u);
+    render_test::writeText(dir.file("cut.png"), good.substr(0, 40));
+    render_test::LogCapture log;
+    Texture2D* cut = cache().addImage(dir.file("cut.png"));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->getPixelsWide(), 6);
+    EXPECT_EQ(cut->getSurface(), nullptr);
+    EXPECT_NE(log.text().find("Texture2D: cannot load image " + dir.file("cut.png")), std::string::npos)
+        << log.text();
+}
+
 // Header bytes of an image that claims a size; nothing after them, as a hostile file need not have any.
 std::string pngHeader(std::uint32_t width, std::uint32_t height) {
     std::string bytes("\x89PNG\r\n\x1a\n", 8);

@@ -216,4 +216,41 @@ TEST_F(BMFontLayout, EmptyTextHasNoSize) {
     EXPECT_EQ(layout.size, engine::Size(0, 0));
 }
 
+// A label relays into the same layout each time: what it leaves must be exactly a fresh layout's.
+TEST_F(BMFontLayout, LayingOutAgainIntoOneLayoutMatchesAFreshOne) {
+    struct Case {
+        const char32_t* text;
+        TextHAlignment align;
+        float maxWidth;
+    };
+    const Case cases[] = {
+        {U"AVAVAV A", TextHAlignment::LEFT, 0.f}, {U"AV", TextHAlignment::RIGHT, 0.f},
+        {U"Ax\nAV", TextHAlignment::CENTER, 0.f}, {U"A A A", TextHAlignment::LEFT, 29.f},
+        {U"", TextHAlignment::LEFT, 0.f},         {U"x", TextHAlignment::LEFT, 0.f},
+    };
+    const BMFont font = testFont();
+    engine::BMFontLayout reused;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(std::u32string_view(c.text).size()));
+        engine::layoutBMFont(font, c.text, c.align, c.maxWidth, reused);
+        const auto fresh = engine::layoutBMFont(font, c.text, c.align, c.maxWidth);
+        EXPECT_EQ(reused.size, fresh.size);
+        EXPECT_EQ(reused.missing, fresh.missing);
+        ASSERT_EQ(reused.quads.size(), fresh.quads.size());
+        for (size_t i = 0; i < fresh.quads.size(); ++i) {
+            EXPECT_EQ(reused.quads[i].target, fresh.quads[i].target) << i;
+            EXPECT_EQ(reused.quads[i].source, fresh.quads[i].source) << i;
+            EXPECT_EQ(reused.quads[i].page, fresh.quads[i].page) << i;
+        }
+    }
+}
+
+TEST(DecodeUtf8, IntoAStringReplacesWhatItHeld) {
+    std::u32string out = U"left over";
+    engine::decodeUtf8("A\xC3\xA9", out);
+    EXPECT_EQ(out, U"A\u00E9");
+    engine::decodeUtf8("", out);
+    EXPECT_TRUE(out.empty());
+}
+
 }  // namespace

@@ -11,59 +11,88 @@ from PIL import Image
 PADDING = 2  # transparent pixels between frames, so linear filtering never samples a neighbour
 
 
-def _maxrects(sizes, width, height):
-    """Places (w, h) boxes into a width x height texture, best short-side fit; None when they do not fit."""
-    free = [(0, 0, width, height)]
+MAX_SIDE = 2048  # what every target takes, the browser's WebGL included
+
+
+def _skyline(sizes, width):
+    """Places (w, h) boxes bottom-left on a skyline of the given width; returns ({key: (x, y)}, height used)
+    or None when a box is wider than the texture."""
+    sky = [(0, width, 0)]  # segments (x, w, y), left to right, covering the width
     placed = {}
+    used = 0
     for key, (w, h) in sizes:
-        best = None
-        for fx, fy, fw, fh in free:
-            if w <= fw and h <= fh:
-                score = (min(fw - w, fh - h), max(fw - w, fh - h), fy, fx)
-                if best is None or score < best[0]:
-                    best = (score, fx, fy)
-        if best is None:
+        if w > width:
             return None
-        _, x, y = best
+        best = None
+        for i, (sx, _, _) in enumerate(sky):
+            if sx + w > width:
+                break
+            top, j, right = 0, i, sx
+            while right < sx + w:
+                top = max(top, sky[j][2])
+                right = sky[j][0] + sky[j][1]
+                j += 1
+            if best is None or (top, sx) < best[:2]:
+                best = (top, sx)
+        y, x = best
         placed[key] = (x, y)
+        used = max(used, y + h)
+        # The box's top becomes the skyline over [x, x + w).
         nxt = []
-        for fx, fy, fw, fh in free:
-            if x >= fx + fw or x + w <= fx or y >= fy + fh or y + h <= fy:
-                nxt.append((fx, fy, fw, fh))
+        for sx, sw, sy in sky:
+            if sx + sw <= x or sx >= x + w:
+                nxt.append((sx, sw, sy))
                 continue
-            if x > fx:
-                nxt.append((fx, fy, x - fx, fh))
-            if x + w < fx + fw:
-                nxt.append((x + w, fy, fx + fw - x - w, fh))
-            if y > fy:
-                nxt.append((fx, fy, fw, y - fy))
-            if y + h < fy + fh:
-                nxt.append((fx, y + h, fw, fy + fh - y - h))
-        free = [r for i, r in enumerate(nxt)
-                if not any(j != i and _inside(r, o) and (r != o or j < i) for j, o in enumerate(nxt))]
-    return placed
+            if sx < x:
+                nxt.append((sx, x - sx, sy))
+            if sx + sw > x + w:
+                nxt.append((x + w, sx + sw - x - w, sy))
+        nxt.append((x, w, y + h))
+        nxt.sort()
+        merged = []
+        for seg in nxt:
+            if merged and merged[-1][2] == seg[2]:
+                px, pw, py = merged[-1]
+                merged[-1] = (px, pw + seg[1], py)
+            else:
+                merged.append(seg)
+        sky = merged
+    return placed, used
 
 
-def _inside(a, b):
-    return a[0] >= b[0] and a[1] >= b[1] and a[0] + a[2] <= b[0] + b[2] and a[1] + a[3] <= b[1] + b[3]
-
-
-def pack(frames, max_side=4096):
-    """frames: list of (name, image). Returns (texture size, {name: (x, y, w, h)}) in the smallest
-    power-of-two texture (by area, then squarer) that holds them all."""
-    order = sorted(frames, key=lambda f: (-max(f[1].width, f[1].height), -f[1].width * f[1].height, f[0]))
-    sizes = [(name, (img.width + PADDING, img.height + PADDING)) for name, img in order]
-    sides = [1 << n for n in range(6, 13) if (1 << n) <= max_side]
-    candidates = sorted(((w, h) for w in sides for h in sides), key=lambda s: (s[0] * s[1], abs(s[0] - s[1]), -s[0]))
-    for tw, th in candidates:
-        placed = _maxrects(sizes, tw - PADDING, th - PADDING)
-        if placed is not None:
-            rects = {}
-            for name, img in order:
-                x, y = placed[name]
-                rects[name] = (x + PADDING, y + PADDING, img.width, img.height)
-            return (tw, th), rects
-    raise ValueError("frames do not fit one texture")
+def pack(frames, max_side=MAX_SIDE):
+    """frames: list of (name, image). Returns (texture size, {name: (x, y, w, h)}) in the smallest texture
+    (by area, then squarer, then narrower) found over texture widths and a few orders of placing. No
+    power-of-two sides: a texture is exactly as big as its frames need, so loading it decodes no empty
+    rows and columns."""
+    sizes = {name: (img.width + PADDING, img.height + PADDING) for name, img in frames}
+    orders = [
+        sorted(sizes, key=lambda n: (-sizes[n][1], -sizes[n][0], n)),
+        sorted(sizes, key=lambda n: (-sizes[n][0] * sizes[n][1], n)),
+        sorted(sizes, key=lambda n: (-max(sizes[n]), -sizes[n][0] * sizes[n][1], n)),
+    ]
+    widest = max(w for w, _ in sizes.values())
+    best = None
+    for width in range(widest, max_side - PADDING + 1, 2):
+        for order in orders:
+            result = _skyline([(n, sizes[n]) for n in order], width)
+            if result is None:
+                continue
+            placed, used = result
+            tw, th = width + PADDING, used + PADDING
+            if th > max_side:
+                continue
+            score = (tw * th, abs(tw - th), tw)
+            if best is None or score < best[0]:
+                best = (score, (tw, th), placed)
+    if best is None:
+        raise ValueError("frames do not fit one texture")
+    _, size, placed = best
+    rects = {}
+    for name, img in frames:
+        x, y = placed[name]
+        rects[name] = (x + PADDING, y + PADDING, img.width, img.height)
+    return size, rects
 
 
 def save_png(img, path):

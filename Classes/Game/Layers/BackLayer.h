@@ -3,6 +3,7 @@
 // appearing picture). Recoloured from the skin table whenever the run enters another world.
 #pragma once
 
+#include "Game/Layers/BackdropMesh.h"
 #include "engine/Layer.h"
 #include "engine/Types.h"
 
@@ -28,11 +29,19 @@ public:
     int getSkin() const { return skin; }
     bool getInvertGround() const { return invertGround; }
 
+    // The ground and the shades go out as one opaque mesh whenever nothing shows between them; otherwise (a
+    // lightning flash, the skin-5 picture) child by child.
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld,
+               uint8_t parentOpacity, const engine::Color3B& parentColor) override;
+
 protected:
     BackLayer() = default;
+    bool drawAsOneMesh(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld,
+                       uint8_t parentOpacity, const engine::Color3B& parentColor);
 
     engine::Size size;
     engine::Point center;
     int skin = 0;
     bool invertGround = false;
+    BackdropMesh mesh;
 };
