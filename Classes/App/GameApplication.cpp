@@ -2,6 +2,7 @@
 
 #include "App/PrivateUserDefault.h"
 #include "Game/GameScene.h"
+#include "Game/StageTable.h"
 #include "Menu/TitleScene.h"
 #include "Native/AdInterstitialUtil.h"
 #include "engine/AudioEngine.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr double kAnimationInterval = 1.0 / 60.0;
-constexpr int kStageCount = 10;
 constexpr int kGameSceneTag = 2;
 
 const char* const kSearchPaths[] = {"fonts", "images", "sounds"};
@@ -38,7 +38,7 @@ void carryOverTotalPlayCount() {
         return;
     engine::log("==== register total play count ====");
     int total = 0;
-    for (int stage = 1; stage <= kStageCount; ++stage)
+    for (int stage = 1; stage <= StageTable::kStageCount; ++stage)
         total += PrivateUserDefault::getPlayCount(stage);
     engine::log("total play count : %d", total);
     PrivateUserDefault::setTotalPlayCount(total);

@@ -13,17 +13,8 @@
 #include "Game/Layers/EndingLayer.h"
 #include "Game/Layers/FrontLayer.h"
 #include "Game/Layers/SkinTable.h"
-#include "Game/Layers/Stage10Layer.h"
-#include "Game/Layers/Stage1Layer.h"
-#include "Game/Layers/Stage2Layer.h"
-#include "Game/Layers/Stage3Layer.h"
-#include "Game/Layers/Stage4Layer.h"
-#include "Game/Layers/Stage5Layer.h"
-#include "Game/Layers/Stage6Layer.h"
-#include "Game/Layers/Stage7Layer.h"
-#include "Game/Layers/Stage8Layer.h"
-#include "Game/Layers/Stage9Layer.h"
 #include "Game/Layers/StageLayer.h"
+#include "Game/StageTable.h"
 #include "Menu/TitleScene.h"
 #include "Native/AdInterstitialUtil.h"
 #include "Native/NativeInterface.h"
@@ -118,7 +109,8 @@ bool GameScene::init(_GameMode mode, int id, bool retry) {
 }
 
 void GameScene::setLayers() {
-    if (BackLayer* back = BackLayer::create(0, stageId == 4))
+    const StageTable::Stage* entry = StageTable::find(stageId);
+    if (BackLayer* back = BackLayer::create(0, entry && entry->invertedGround))
         addChild(back, kTagBack, kTagBack);
     else
         engine::log("GameScene: no back layer");
@@ -127,42 +119,9 @@ void GameScene::setLayers() {
     else
         engine::log("GameScene: no front layer");
 
-    StageLayer* stage = nullptr;
-    switch (stageId) {
-        case 1:
-            stage = Stage1Layer::create();
-            break;
-        case 2:
-            stage = Stage10Layer::create();
-            break;
-        case 3:
-            stage = Stage8Layer::create();
-            break;
-        case 4:
-            stage = Stage4Layer::create();
-            break;
-        case 5:
-            stage = Stage9Layer::create();
-            break;
-        case 6:
-            stage = Stage7Layer::create();
-            break;
-        case 7:
-            stage = Stage5Layer::create();
-            break;
-        case 8:
-            stage = Stage6Layer::create();
-            break;
-        case 9:
-            stage = Stage2Layer::create();
-            break;
-        case 10:
-            stage = Stage3Layer::create();
-            break;
-        default:
-            engine::log("GameScene: there is no stage %d", stageId);
-            break;
-    }
+    StageLayer* stage = entry ? entry->createLayer() : nullptr;
+    if (!entry)
+        engine::log("GameScene: there is no stage %d", stageId);
     if (stage)
         addChild(stage, kTagStage, kTagStage);
 }

@@ -5,6 +5,7 @@
 
 #include "App/CommonFunction.h"
 #include "Game/GameScene.h"
+#include "Game/StageTable.h"
 #include "Menu/TitleScene.h"
 #include "Native/NativeInterface.h"
 #include "engine/ActionInstant.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr const char* kTapSound = "btn_tap.mp3";
 constexpr const char* kGameTitle = "ピルネト";
-constexpr int kLastStage = 10;
+constexpr int kLastStage = StageTable::kStageCount;
 constexpr float kFadeDuration = 0.3f;
 constexpr float kButtonScale = 0.75f;
 constexpr float kButtonPadding = 15.f;
