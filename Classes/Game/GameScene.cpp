@@ -1,6 +1,7 @@
 // Sections: creation and children; start, message and best marks; score and worlds; end of a run and its
 // records; pause and leaving; revive.
 #include "Game/GameScene.h"
+#include "App/GameUi.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -149,10 +150,7 @@ void GameScene::setPauseButton() {
     if (!item || !menu)
         return;
     item->setCallback([this, item](engine::Ref*) {
-        item->runAction(
-            engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.2f), engine::DelayTime::create(0.025f),
-                                     engine::ScaleTo::create(0.05f, 1.0f),
-                                     engine::CallFunc::create([this, item] { pauseTouched(item); })));
+        item->runAction(GameUi::createPressBounce([this, item] { pauseTouched(item); }));
     });
     const engine::Size size = item->getContentSize();
     // Its top left corner 12.5 points in from the left edge and 15 down from the top.
@@ -520,12 +518,8 @@ void GameScene::titleTouched() {
     isGameOver = true;
     engine::Director::getInstance()->resume();
     engine::Scene* title = TitleScene::createScene(false);
-    engine::TransitionFade* fade = title ? engine::TransitionFade::create(kTitleFade, title) : nullptr;
-    if (!fade) {
+    if (!title || !GameUi::replaceWithFade(title, kTitleFade, "GameScene"))
         engine::log("GameScene: could not go back to the title");
-        return;
-    }
-    engine::Director::getInstance()->replaceScene(fade);
 }
 
 // --- revive ---

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "App/CommonFunction.h"
+#include "App/GameUi.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/SkinFunction.h"
@@ -39,15 +40,6 @@ constexpr const char* kHomeArrow = "\u2190";
 constexpr float kHomeArrowSize = 18.f;
 // The arrow sits below the middle of its text box.
 constexpr float kHomeArrowLift = 1.5f;
-
-void replaceWithFade(engine::Scene* next) {
-    if (!next) {
-        engine::log("SelectScene: no scene to go to");
-        return;
-    }
-    if (engine::TransitionFade* fade = engine::TransitionFade::create(kFadeDuration, next))
-        engine::Director::getInstance()->replaceScene(fade);
-}
 
 struct StageColors {
     engine::Color3B frame;
@@ -232,10 +224,11 @@ void SelectScene::stageTouched(engine::Ref* sender) {
 }
 
 void SelectScene::startGame() {
-    replaceWithFade(GameScene::createScene(gameMode_, selectedStage_, false));
+    GameUi::replaceWithFade(GameScene::createScene(gameMode_, selectedStage_, false), kFadeDuration,
+                            "SelectScene");
 }
 
 void SelectScene::homeTouched(engine::Ref* /*sender*/) {
     CommonFunction::myEffectPlayWithFile(kTapSound);
-    replaceWithFade(TitleScene::createScene(false));
+    GameUi::replaceWithFade(TitleScene::createScene(false), kFadeDuration, "SelectScene");
 }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "App/CommonFunction.h"
+#include "App/GameUi.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/GameMode.h"
 #include "Game/GameScene.h"
@@ -315,6 +316,5 @@ void TutorialScene::goToNextScene() {
         engine::log("TutorialScene: cannot build the next scene (%d)", transitionScene);
         return;
     }
-    if (engine::TransitionFade* fade = engine::TransitionFade::create(kFadeDuration, next))
-        engine::Director::getInstance()->replaceScene(fade);
+    GameUi::replaceWithFade(next, kFadeDuration, "TutorialScene");
 }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "App/GameUi.h"
 #include "Native/NativeInterface.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
@@ -13,18 +14,6 @@ namespace {
 
 constexpr float kButtonScale = 0.75f;
 constexpr float kButtonPadding = 15.f;
-
-engine::MenuItemSprite* createButton(const char* frame, const engine::MenuCallback& callback) {
-    engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(frame);
-    engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frame);
-    if (!normal || !pressed)
-        return nullptr;
-    pressed->setColor(engine::Color3B::GRAY);
-    engine::MenuItemSprite* item = engine::MenuItemSprite::create(normal, pressed, callback);
-    if (item)
-        item->setScale(kButtonScale);
-    return item;
-}
 
 }  // namespace
 
@@ -50,8 +39,10 @@ void PauseLayer::setBG() {
 }
 
 void PauseLayer::setMenu() {
-    auto* resume = createButton("ending_btn_1.png", [this](engine::Ref* sender) { restartTouched(sender); });
-    auto* title = createButton("ending_btn_2.png", [this](engine::Ref* sender) { titleTouched(sender); });
+    auto* resume = GameUi::createGreyPressedButton(
+        "ending_btn_1.png", [this](engine::Ref* sender) { restartTouched(sender); }, kButtonScale);
+    auto* title = GameUi::createGreyPressedButton(
+        "ending_btn_2.png", [this](engine::Ref* sender) { titleTouched(sender); }, kButtonScale);
     if (!resume && !title) {
         engine::log("PauseLayer: no buttons");
         return;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "App/CommonFunction.h"
+#include "App/GameUi.h"
 #include "Native/NativeInterface.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
@@ -21,15 +22,6 @@ constexpr float kTextFromTop = 27.5f;
 // The buttons sit above the band the host's rectangle ad covers.
 constexpr float kButtonsAboveFrameBottom = 10.f + 250.f + 32.5f;
 constexpr float kButtonPadding = 20.f;
-
-engine::MenuItemSprite* createButton(const char* frame, const engine::MenuCallback& callback) {
-    engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(frame);
-    engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frame);
-    if (!normal || !pressed)
-        return nullptr;
-    pressed->setColor(engine::Color3B::GRAY);
-    return engine::MenuItemSprite::create(normal, pressed, callback);
-}
 
 }  // namespace
 
@@ -83,8 +75,10 @@ void SplashLayer::setMenu() {
         addChild(text, kTagText, kTagText);
     }
 
-    auto* yes = createButton("splash_btn_yes.png", [this](engine::Ref* sender) { yesTouched(sender); });
-    auto* no = createButton("splash_btn_no.png", [this](engine::Ref* sender) { noTouched(sender); });
+    auto* yes = GameUi::createGreyPressedButton("splash_btn_yes.png",
+                                                [this](engine::Ref* sender) { yesTouched(sender); });
+    auto* no = GameUi::createGreyPressedButton("splash_btn_no.png",
+                                               [this](engine::Ref* sender) { noTouched(sender); });
     if (!yes && !no) {
         engine::log("SplashLayer: no buttons");
         return;
