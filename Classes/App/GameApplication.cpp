@@ -1,5 +1,6 @@
 #include "App/GameApplication.h"
 
+#include "App/AssetNames.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/GameScene.h"
 #include "Game/StageTable.h"
@@ -19,10 +20,9 @@ constexpr double kAnimationInterval = 1.0 / 60.0;
 constexpr int kGameSceneTag = 2;
 
 const char* const kSearchPaths[] = {"fonts", "images", "sounds"};
-const char* const kEffects[] = {"btn_tap.mp3", "coin03.mp3", "SE_gameover.mp3"};
-const char* const kAtlases[] = {"title_image.plist", "select_image.plist", "game_image.plist",
-                                "splash_gameimage.plist"};
-constexpr const char* kBodyShapes = "main_player_body.plist";
+using AssetNames::kAtlases;
+using AssetNames::kBodyShapes;
+using AssetNames::kEffects;
 
 void updateLaunchRecords() {
     if (!PrivateUserDefault::getInitialLaunch())

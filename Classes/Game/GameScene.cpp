@@ -1,6 +1,7 @@
 // Sections: creation and children; start, message and best marks; score and worlds; end of a run and its
 // records; pause and leaving; revive.
 #include "Game/GameScene.h"
+#include "App/AssetNames.h"
 #include "App/GameUi.h"
 
 #include <cstdint>
@@ -40,10 +41,10 @@ constexpr int kLastSkin = SkinTable::kSkinCount - 1;
 
 constexpr const char* kPauseFrame = "pause_btn_new.png";
 constexpr const char* kGaugeFrame = "main_gauge.png";
-constexpr const char* kScoreFont = "score_font.fnt";
-constexpr const char* kMessageFont = "main_font.ttf";
-constexpr const char* kTapSound = "btn_tap.mp3";
-constexpr const char* kPointSound = "coin03.mp3";
+using AssetNames::kScoreFont;
+constexpr const char* kMessageFont = AssetNames::kMainFont;
+using AssetNames::kPointSound;
+using AssetNames::kTapSound;
 
 constexpr float kMessageFontSize = 24.f;
 constexpr uint8_t kMessageOpacity = 229;

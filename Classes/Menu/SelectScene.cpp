@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "App/GameUi.h"
 #include "App/PrivateUserDefault.h"
@@ -30,7 +31,7 @@ constexpr float kPadding = 16.5f;
 // From this many clears on, the button cycles through the rainbow.
 constexpr int kRainbowClears = 12;
 constexpr float kBadgeTextShare = 0.8f;
-constexpr const char* kTapSound = "btn_tap.mp3";
+using AssetNames::kTapSound;
 
 // The back button sits where a run has its pause button: top left, 12.5 from the left, 15 from the top.
 constexpr float kHomeLeft = 12.5f;
@@ -63,7 +64,8 @@ engine::Sprite* createHomeImage(const engine::Color3B& tint) {
     if (!base)
         return nullptr;
     base->setColor(tint);
-    if (engine::Label* arrow = engine::Label::createWithTTF(kHomeArrow, "arial.ttf", kHomeArrowSize)) {
+    if (engine::Label* arrow =
+            engine::Label::createWithTTF(kHomeArrow, AssetNames::kArialFont, kHomeArrowSize)) {
         const engine::Size size = base->getContentSize();
         arrow->setColor(engine::Color3B::BLACK);
         arrow->setPosition(size.width / 2, size.height / 2 + kHomeArrowLift);
@@ -154,7 +156,7 @@ engine::MenuItem* SelectScene::createStageItem(int stage) {
             // The level the next run of this stage plays.
             char level[24];
             std::snprintf(level, sizeof level, "Lv%d", clears + 1);
-            if (engine::Label* label = engine::Label::createWithTTF(level, "main_font.ttf", 12)) {
+            if (engine::Label* label = engine::Label::createWithTTF(level, AssetNames::kMainFont, 12)) {
                 const engine::Size badgeSize = badge->getContentSize();
                 label->setPosition(badgeSize.width / 2, badgeSize.height / 2);
                 const float labelWidth = label->getContentSize().width;

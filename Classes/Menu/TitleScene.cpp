@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "App/GameUi.h"
 #include "App/PrivateUserDefault.h"
@@ -29,7 +30,7 @@ constexpr float kFadeDuration = 0.8f;
 constexpr float kMainMenuPadding = 15.f;
 constexpr float kIconPadding = 5.f;
 constexpr const char* kGameTitle = "ピルネト";
-constexpr const char* kTapSound = "btn_tap.mp3";
+using AssetNames::kTapSound;
 
 }  // namespace
 
@@ -132,7 +133,7 @@ void TitleScene::setIconMenu() {
 }
 
 void TitleScene::setBestScoreLabel() {
-    engine::Label* label = engine::Label::createWithTTF("best 0", "arial.ttf", 27);
+    engine::Label* label = engine::Label::createWithTTF("best 0", AssetNames::kArialFont, 27);
     if (!label)
         return;
     label->setColor(engine::Color3B::BLACK);

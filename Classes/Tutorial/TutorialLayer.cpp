@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "Game/Layers/PlayerActions.h"
 #include "Tutorial/TutorialScene.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-constexpr const char* kRopeFrame = "main_rope.png";
-constexpr const char* kBarFrame = "main_enemy_stage_1.png";
+using AssetNames::kRopeFrame;
+constexpr const char* kBarFrame = AssetNames::kEnemyFrame1;
 constexpr const char* kTopBumperFrame = "tutorial_bumper_top.png";
 constexpr const char* kBottomBumperFrame = "tutorial_bumper_bottom.png";
 constexpr const char* kTopText = "tutorial_text_top.png";
@@ -328,7 +329,7 @@ void TutorialLayer::updateBar() {
 }
 
 void TutorialLayer::gameEnd() {
-    CommonFunction::myEffectPlayWithFile("SE_gameover.mp3");
+    CommonFunction::myEffectPlayWithFile(AssetNames::kDeathSound);
     playerDieAnimation();
     unscheduleUpdate();
     showResult(false);

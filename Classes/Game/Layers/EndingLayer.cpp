@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "App/GameUi.h"
 #include "Game/GameScene.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr const char* kTapSound = "btn_tap.mp3";
+using AssetNames::kTapSound;
 constexpr const char* kGameTitle = "ピルネト";
 constexpr int kLastStage = StageTable::kStageCount;
 constexpr float kFadeDuration = 0.3f;
@@ -79,9 +80,10 @@ void EndingLayer::setMenu() {
     }
 
     auto* retry = GameUi::createGreyPressedButton(
-        "ending_btn_1.png", [this](engine::Ref* sender) { restartTouched(sender); }, kButtonScale);
+        AssetNames::kResumeButtonFrame, [this](engine::Ref* sender) { restartTouched(sender); },
+        kButtonScale);
     auto* title = GameUi::createGreyPressedButton(
-        "ending_btn_2.png", [this](engine::Ref* sender) { titleTouched(sender); }, kButtonScale);
+        AssetNames::kTitleButtonFrame, [this](engine::Ref* sender) { titleTouched(sender); }, kButtonScale);
     if (!retry && !title) {
         engine::log("EndingLayer: no buttons");
         return;

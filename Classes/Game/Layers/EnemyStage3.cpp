@@ -2,12 +2,13 @@
 
 #include <new>
 
+#include "App/AssetNames.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
 
 namespace {
 
-constexpr const char* kEnemyFrame = "main_enemy_stage_2.png";
+constexpr const char* kEnemyFrame = AssetNames::kEnemyFrame2;
 
 }  // namespace
 

@@ -2,12 +2,13 @@
 
 #include <new>
 
+#include "App/AssetNames.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
 
 namespace {
 
-constexpr const char* kDartFrame = "main_enemy_stage_6.png";
+constexpr const char* kDartFrame = AssetNames::kEnemyFrame6;
 
 }  // namespace
 

@@ -2,12 +2,13 @@
 
 #include <new>
 
+#include "App/AssetNames.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
 
 namespace {
 
-constexpr const char* kStickFrame = "main_enemy_stage_7.png";
+constexpr const char* kStickFrame = AssetNames::kEnemyFrame7;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "App/AssetNames.h"
 #include "App/PrivateUserDefault.h"
 #include "Native/NativeInterface.h"
 #include "engine/ActionEase.h"
@@ -84,7 +85,7 @@ void HelpLayer::setHelpSprite(int helpStage, int goal) {
                 card->addChild(clear, kTagClearText, kTagClearText);
             }
             if (engine::Label* goalLabel =
-                    engine::Label::createWithBMFont("help_score_font.fnt", format("%d", goal))) {
+                    engine::Label::createWithBMFont(AssetNames::kHelpScoreFont, format("%d", goal))) {
                 goalLabel->setColor(kGoalColor);
                 goalLabel->setScale(kGoalScale);
                 goalLabel->setPosition(size.width * kGoalX, size.height * kGoalRowY);
@@ -123,7 +124,7 @@ void HelpLayer::setHelpSprite(int helpStage, int goal) {
         }
     } else if (!challenge) {
         if (engine::Label* label =
-                engine::Label::createWithTTF(format("ステージ%d", helpStage), "main_font.ttf", 32)) {
+                engine::Label::createWithTTF(format("ステージ%d", helpStage), AssetNames::kMainFont, 32)) {
             label->setPosition(center.x, winSize.height * 0.75f);
             addChild(label, kTagStageLabel, kTagStageLabel);
         }
@@ -140,7 +141,7 @@ void HelpLayer::showLebelLabel() {
     const int level = PrivateUserDefault::getClearCount(stage) + 1;
     if (level <= 1)
         return;
-    engine::Label* label = engine::Label::createWithTTF(format("level %d", level), "main_font.ttf", 20);
+    engine::Label* label = engine::Label::createWithTTF(format("level %d", level), AssetNames::kMainFont, 20);
     if (!label)
         return;
     label->setPosition(center.x, winSize.height * 0.65f);

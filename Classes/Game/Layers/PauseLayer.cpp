@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/GameUi.h"
 #include "Native/NativeInterface.h"
 #include "engine/Layer.h"
@@ -40,9 +41,10 @@ void PauseLayer::setBG() {
 
 void PauseLayer::setMenu() {
     auto* resume = GameUi::createGreyPressedButton(
-        "ending_btn_1.png", [this](engine::Ref* sender) { restartTouched(sender); }, kButtonScale);
+        AssetNames::kResumeButtonFrame, [this](engine::Ref* sender) { restartTouched(sender); },
+        kButtonScale);
     auto* title = GameUi::createGreyPressedButton(
-        "ending_btn_2.png", [this](engine::Ref* sender) { titleTouched(sender); }, kButtonScale);
+        AssetNames::kTitleButtonFrame, [this](engine::Ref* sender) { titleTouched(sender); }, kButtonScale);
     if (!resume && !title) {
         engine::log("PauseLayer: no buttons");
         return;

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "VideoAd/VideoAdUtil.h"
 #include "engine/ActionInstant.h"
@@ -22,8 +23,8 @@ namespace {
 constexpr const char* kDiskFrame = "revive_disk.png";
 constexpr const char* kReviveTextFrame = "revive_text_revive.png";
 constexpr const char* kSkipFrame = "revive_btn_skip.png";
-constexpr const char* kFont = "main_font.ttf";
-constexpr const char* kSound = "coin03.mp3";
+constexpr const char* kFont = AssetNames::kMainFont;
+constexpr const char* kSound = AssetNames::kPointSound;
 
 constexpr float kTouchMargin = 0.1f;  // of the window width, around the disk
 constexpr uint8_t kFrozenOpacity = 76;

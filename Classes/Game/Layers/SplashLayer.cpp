@@ -3,6 +3,7 @@
 #include <array>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "App/GameUi.h"
 #include "Native/NativeInterface.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kTapSound = "btn_tap.mp3";
+using AssetNames::kTapSound;
 constexpr std::array<const char*, 3> kTextFrames = {"splash_str_tweet.png", "splash_str_review.png",
                                                     "splash_str_ranking.png"};
 constexpr float kFrameBottom = 60.f;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/Stage3Layer.h"
 #include "Game/Layers/StageFrame.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kBlockFrame = "main_enemy_stage_2.png";
+constexpr const char* kBlockFrame = AssetNames::kEnemyFrame2;
 constexpr const char* kBlockHighlightFrame = "main_enemy_highlight_stage_2.png";
 
 constexpr float kBlockScale = 1.25f;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/GameScene.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kBarFrame = "main_enemy_stage_1.png";
+constexpr const char* kBarFrame = AssetNames::kEnemyFrame1;
 constexpr const char* kBarHighlightFrame = "main_enemy_highlight_stage_1.png";
 
 constexpr int kBarCount = 6;  // three pairs

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/StageFrame.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kBarFrame = "main_enemy_stage_4.png";
+constexpr const char* kBarFrame = AssetNames::kEnemyFrame4;
 constexpr int kBarCount = 7;
 constexpr float kBarScale = 0.25f;
 constexpr float kCreationGapFactor = 3.35f;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/CircleRectHit.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kEnemyFrame = "main_enemy_stage_2.png";
+constexpr const char* kEnemyFrame = AssetNames::kEnemyFrame2;
 
 constexpr float kEnemyRotation = 45.f;
 constexpr float kEnemyScale = 1.25f;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/StageFrame.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kRoadFrame = "main_enemy_stage_4.png";
+constexpr const char* kRoadFrame = AssetNames::kEnemyFrame4;
 
 constexpr float kRoadScaleX = 1.25f;
 constexpr float kRoadOverlap = 1.f;  // neighbouring blocks share a point so no seam opens between them

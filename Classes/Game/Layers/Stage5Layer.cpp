@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/StageFrame.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kBlockFrame = "main_enemy_stage_2.png";
+constexpr const char* kBlockFrame = AssetNames::kEnemyFrame2;
 
 constexpr float kFirstSpacing = 5.5f;  // block widths from the last column's right edge to the next centre
 constexpr float kGoalShortening = 1.5f;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/EnemyStage6.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kDartFrame = "main_enemy_stage_6.png";
+constexpr const char* kDartFrame = AssetNames::kEnemyFrame6;
 
 constexpr int kFirstWaveInterval = 100;  // the first column once the counter passes this: after 101 frames
 constexpr int kDartsPerColumn = 7;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/CircleRectHit.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kStickFrame = "main_enemy_stage_7.png";
+constexpr const char* kStickFrame = AssetNames::kEnemyFrame7;
 
 constexpr int kFirstWaveInterval = 100;  // the first group once the counter passes this
 constexpr int kSticksPerGroup = 4;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/StageFrame.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kEnemyFrame = "main_enemy_stage_5_1.png";
+constexpr const char* kEnemyFrame = AssetNames::kEnemyFrame5Standing;
 constexpr const char* kEnemyHighlightFrame = "main_enemy_highlight_stage_5.png";
 
 constexpr float kPointsPerMeter = PhysicsSprite::kPointsPerMeter;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/PlayerActions.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kRopeFrame = "main_rope.png";
+using AssetNames::kRopeFrame;
 constexpr const char* kRopeHighlightFrame = "main_rope_highlight.png";
 constexpr const char* kBestLineFrame = "main_mark_line_broken.png";
 constexpr const char* kBestMarkFrame = "main_mark_best.png";
@@ -228,7 +229,7 @@ bool StageLayer::gameEnd(bool isFallen) {
     if (isGameEnd || isUndead)
         return false;
     isGameEnd = true;
-    CommonFunction::myEffectPlayWithFile("SE_gameover.mp3");
+    CommonFunction::myEffectPlayWithFile(AssetNames::kDeathSound);
     playerDieAnimation();
     unscheduleUpdate();
     // Falling out of the bottom is final; leaving through the top may be continued.
