@@ -68,6 +68,11 @@ engine::FiniteTimeAction* messageShowing() {
 
 // --- creation and children ---
 
+// Defined with the game scene, so that the stage layers need only StageRunDelegate's header.
+GameScene* StageLayer::getGameScene() const {
+    return dynamic_cast<GameScene*>(getParent());
+}
+
 engine::Scene* GameScene::createScene(_GameMode mode, int stageId, bool isRetry) {
     engine::Scene* scene = engine::Scene::create();
     GameScene* layer = create(mode, stageId, isRetry);

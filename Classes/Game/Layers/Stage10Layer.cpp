@@ -4,9 +4,9 @@
 #include <new>
 
 #include "App/AssetNames.h"
-#include "Game/GameScene.h"
 #include "Game/Layers/Stage3Layer.h"
 #include "Game/Layers/StageFrame.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
@@ -93,7 +93,7 @@ void Stage10Layer::createEnemy() {
         engine::log("Stage10Layer: blocks have no size, no column is made");
         return;
     }
-    const GameScene* scene = getGameScene();
+    const StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     const bool goalColumn = scene && scene->getGoal() - 2 == s;
 

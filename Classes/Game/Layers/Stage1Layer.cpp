@@ -5,7 +5,7 @@
 #include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "App/PrivateUserDefault.h"
-#include "Game/GameScene.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
@@ -120,7 +120,7 @@ void Stage1Layer::update(float) {
     updateBar();
     if (isChallenge())
         return;
-    GameScene* scene = getGameScene();
+    StageRunDelegate* scene = getRunDelegate();
     if (scene && scene->getScore() >= scene->getGoal()) {
         // Queued every frame at the goal; the first to fire clears, the rest find the stage ended.
         runAction(engine::Sequence::create(engine::DelayTime::create(kClearDelay),
@@ -131,7 +131,7 @@ void Stage1Layer::update(float) {
 void Stage1Layer::updateBar() {
     if (!player)
         return;
-    GameScene* scene = getGameScene();
+    StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     const int b = scene ? scene->getBest() : 0;
     const int goal = scene ? scene->getGoal() : 0;
@@ -183,7 +183,7 @@ void Stage1Layer::updateBar() {
 
 void Stage1Layer::gameStart() {
     StageLayer::gameStart();
-    GameScene* scene = getGameScene();
+    StageRunDelegate* scene = getRunDelegate();
     const int b = scene ? scene->getBest() : 0;
     if (b < 1 || b > 3)
         return;

@@ -4,8 +4,8 @@
 
 #include "App/AssetNames.h"
 #include "App/CommonFunction.h"
-#include "Game/GameScene.h"
 #include "Game/Layers/StageFrame.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -118,7 +118,7 @@ void Stage2Layer::createBar() {
 void Stage2Layer::updateBar() {
     if (!player)
         return;
-    GameScene* scene = getGameScene();
+    StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     for (size_t i = 0; i < bars.size(); ++i) {
         engine::Sprite* bar = bars[i];

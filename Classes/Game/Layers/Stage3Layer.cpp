@@ -5,10 +5,10 @@
 
 #include "App/AssetNames.h"
 #include "App/CommonFunction.h"
-#include "Game/GameScene.h"
 #include "Game/Layers/CircleRectHit.h"
 #include "Game/Layers/EnemyStage3.h"
 #include "Game/Layers/StageFrame.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -133,7 +133,7 @@ void Stage3Layer::createEnemy() {
         engine::log("Stage3Layer: enemies have no size, no column is made");
         return;
     }
-    const GameScene* scene = getGameScene();
+    const StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     const bool goalColumn = scene && scene->getGoal() - 2 == s;
 

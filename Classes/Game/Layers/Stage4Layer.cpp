@@ -6,8 +6,8 @@
 
 #include "App/AssetNames.h"
 #include "App/CommonFunction.h"
-#include "Game/GameScene.h"
 #include "Game/Layers/StageFrame.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -107,7 +107,7 @@ void Stage4Layer::updatePlayer() {
 }
 
 void Stage4Layer::createRoad(int type, float y, bool isInitial) {
-    GameScene* scene = getGameScene();
+    StageRunDelegate* scene = getRunDelegate();
     const int s = isInitial || !scene ? 0 : scene->getScore();
 
     engine::Sprite* block = engine::Sprite::createWithSpriteFrameName(kRoadFrame);

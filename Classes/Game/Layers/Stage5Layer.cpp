@@ -5,8 +5,8 @@
 
 #include "App/AssetNames.h"
 #include "App/CommonFunction.h"
-#include "Game/GameScene.h"
 #include "Game/Layers/StageFrame.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
@@ -120,7 +120,7 @@ void Stage5Layer::driftBlock(int column, engine::Sprite* block, float drift) {
 void Stage5Layer::updateBar() {
     if (!player || blocks.size() < static_cast<size_t>(kColumnCount * kBlocksPerColumn))
         return;
-    GameScene* scene = getGameScene();
+    StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     const float w = blockWidth;
     const float h = blockHeight;

@@ -5,9 +5,9 @@
 
 #include "App/AssetNames.h"
 #include "App/CommonFunction.h"
-#include "Game/GameScene.h"
 #include "Game/Layers/EnemyStage6.h"
 #include "Game/Layers/StageFrame.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -65,7 +65,7 @@ float Stage6Layer::aimRotation(float dartX, float dartY, float headX, float head
 }
 
 void Stage6Layer::updateEnemy() {
-    const GameScene* scene = getGameScene();
+    const StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     if (++frameCount > waveInterval) {
         frameCount = 0;
@@ -104,7 +104,7 @@ void Stage6Layer::updateEnemy() {
 }
 
 void Stage6Layer::createEnemy() {
-    const GameScene* scene = getGameScene();
+    const StageRunDelegate* scene = getRunDelegate();
     if (!scene || !player)
         return;
     const int goal = scene->getGoal();

@@ -4,10 +4,10 @@
 
 #include "App/AssetNames.h"
 #include "App/CommonFunction.h"
-#include "Game/GameScene.h"
 #include "Game/Layers/CircleRectHit.h"
 #include "Game/Layers/EnemyStage7.h"
 #include "Game/Layers/StageFrame.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/Sprite.h"
 
 namespace {
@@ -70,7 +70,7 @@ void Stage7Layer::updatePlayer() {
 }
 
 void Stage7Layer::updateEnemy() {
-    const GameScene* scene = getGameScene();
+    const StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     if (++frameCount > waveInterval) {
         frameCount = 0;
@@ -101,7 +101,7 @@ void Stage7Layer::updateEnemy() {
 void Stage7Layer::createEnemy() {
     if (!player)
         return;
-    const GameScene* scene = getGameScene();
+    const StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     if (scene && s >= scene->getGoal() - 1)
         return;

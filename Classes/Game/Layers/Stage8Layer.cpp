@@ -4,8 +4,8 @@
 #include <new>
 
 #include "App/CommonFunction.h"
-#include "Game/GameScene.h"
 #include "Game/Layers/StageFrame.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
@@ -99,7 +99,7 @@ void Stage8Layer::updateEnemy() {
 void Stage8Layer::createEnemy() {
     if (goalWavePlaced || !player)
         return;
-    const GameScene* scene = getGameScene();
+    const StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     const bool goalColumn = scene && scene->getGoal() - 2 == s;
     const float headX = player->getPositionX();

@@ -5,8 +5,8 @@
 
 #include "App/AssetNames.h"
 #include "App/CommonFunction.h"
-#include "Game/GameScene.h"
 #include "Game/Layers/StageFrame.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
@@ -123,7 +123,7 @@ bool Stage9Layer::isBehind(const engine::Sprite* sprite) const {
 void Stage9Layer::updateEnemy() {
     if (!player)
         return;
-    GameScene* scene = getGameScene();
+    StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
 
     if (++frameCount > waveInterval) {
@@ -182,7 +182,7 @@ void Stage9Layer::createEnemy() {
         engine::log("Stage9Layer: no %s, no obstacle this time", kEnemyFrame);
         return;
     }
-    GameScene* scene = getGameScene();
+    StageRunDelegate* scene = getRunDelegate();
     const bool goalColored = scene && scene->getScore() >= scene->getGoal() - 2;
     enemy->setColor(goalColored ? goalColor : mainColor);
 

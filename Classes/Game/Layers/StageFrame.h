@@ -6,8 +6,6 @@
 #include "Game/Layers/PlayerActions.h"
 #include "Game/Layers/StageLayer.h"
 
-class GameScene;
-
 namespace StageFrame {
 
 // The wait between reaching the goal and the clear.

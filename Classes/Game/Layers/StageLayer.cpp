@@ -5,9 +5,9 @@
 
 #include "App/AssetNames.h"
 #include "App/CommonFunction.h"
-#include "Game/GameScene.h"
 #include "Game/Layers/PlayerActions.h"
 #include "Game/Layers/SkinTable.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
@@ -87,8 +87,8 @@ void StageLayer::setInputLayer() {
     addChild(input, kTagInputLayer, kTagInputLayer);
 }
 
-GameScene* StageLayer::getGameScene() const {
-    return dynamic_cast<GameScene*>(getParent());
+StageRunDelegate* StageLayer::getRunDelegate() const {
+    return dynamic_cast<StageRunDelegate*>(getParent());
 }
 
 // --- player and rope ---
@@ -233,7 +233,7 @@ bool StageLayer::gameEnd(bool isFallen) {
     playerDieAnimation();
     unscheduleUpdate();
     // Falling out of the bottom is final; leaving through the top may be continued.
-    if (GameScene* scene = getGameScene())
+    if (StageRunDelegate* scene = getRunDelegate())
         scene->endGame(false, !isFallen);
     return true;
 }
@@ -243,7 +243,7 @@ bool StageLayer::stageClear() {
         return false;
     isGameEnd = true;
     unscheduleUpdate();
-    if (GameScene* scene = getGameScene())
+    if (StageRunDelegate* scene = getRunDelegate())
         scene->endGame(true, false);
     return true;
 }

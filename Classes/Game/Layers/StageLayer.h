@@ -16,6 +16,7 @@ class Sprite;
 }  // namespace engine
 
 class GameScene;
+class StageRunDelegate;
 
 // The pose of one rope segment, saved at death so the revive can bring it back.
 struct RopeData {
@@ -70,6 +71,8 @@ public:
     void setInputLayer();
     // The parent when it is a game scene, else null.
     GameScene* getGameScene() const;
+    // The run this stage plays in (the game scene, as the stages see it); null outside a run.
+    StageRunDelegate* getRunDelegate() const;
 
 protected:
     StageLayer() = default;
