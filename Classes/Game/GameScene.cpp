@@ -85,7 +85,7 @@ engine::Scene* GameScene::createScene(_GameMode mode, int stageId, bool isRetry)
 }
 
 GameScene* GameScene::create(_GameMode mode, int stageId, bool isRetry) {
-    return engine::createAutoreleased(new (std::nothrow) GameScene(),
+    return engine::createAutoreleased(new GameScene(),
                                       [&](GameScene* g) { return g->init(mode, stageId, isRetry); });
 }
 

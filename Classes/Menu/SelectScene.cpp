@@ -88,8 +88,7 @@ engine::Scene* SelectScene::createScene(_GameMode mode) {
 }
 
 SelectScene* SelectScene::create(_GameMode mode) {
-    return engine::createAutoreleased(new (std::nothrow) SelectScene(),
-                                      [mode](SelectScene* s) { return s->init(mode); });
+    return engine::createAutoreleased(new SelectScene(), [mode](SelectScene* s) { return s->init(mode); });
 }
 
 bool SelectScene::init(_GameMode mode) {

@@ -46,9 +46,8 @@ engine::Scene* TitleScene::createScene(bool isStartingUp) {
 }
 
 TitleScene* TitleScene::createWithStartingUp(bool isStartingUp) {
-    return engine::createAutoreleased(new (std::nothrow) TitleScene(), [isStartingUp](TitleScene* t) {
-        return t->initWithStartingUp(isStartingUp);
-    });
+    return engine::createAutoreleased(
+        new TitleScene(), [isStartingUp](TitleScene* t) { return t->initWithStartingUp(isStartingUp); });
 }
 
 bool TitleScene::initWithStartingUp(bool isStartingUp) {

@@ -52,7 +52,7 @@ engine::Sprite* createBlackSprite(const char* frame) {
 }  // namespace
 
 TutorialLayer* TutorialLayer::create() {
-    return engine::createAutoreleased(new (std::nothrow) TutorialLayer(),
+    return engine::createAutoreleased(new TutorialLayer(),
                                       [](TutorialLayer* layer) { return layer->init(); });
 }
 

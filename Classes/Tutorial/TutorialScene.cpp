@@ -67,7 +67,7 @@ engine::Scene* TutorialScene::createScene(int target) {
 }
 
 TutorialScene* TutorialScene::create(int target) {
-    return engine::createAutoreleased(new (std::nothrow) TutorialScene(),
+    return engine::createAutoreleased(new TutorialScene(),
                                       [target](TutorialScene* layer) { return layer->init(target); });
 }
 

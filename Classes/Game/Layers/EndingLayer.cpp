@@ -35,7 +35,7 @@ constexpr float kButtonPadding = 15.f;
 }  // namespace
 
 EndingLayer* EndingLayer::create(_GameMode mode, int stage, int score, bool isSuccess, int endingStatus) {
-    return engine::createAutoreleased(new (std::nothrow) EndingLayer(), [&](EndingLayer* layer) {
+    return engine::createAutoreleased(new EndingLayer(), [&](EndingLayer* layer) {
         return layer->init(mode, stage, score, isSuccess, endingStatus);
     });
 }

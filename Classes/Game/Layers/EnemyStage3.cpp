@@ -13,7 +13,7 @@ constexpr const char* kEnemyFrame = AssetNames::kEnemyFrame2;
 }  // namespace
 
 EnemyStage3* EnemyStage3::createType(bool isRun) {
-    return engine::createAutoreleased(new (std::nothrow) EnemyStage3(),
+    return engine::createAutoreleased(new EnemyStage3(),
                                       [isRun](EnemyStage3* e) { return e->initType(isRun); });
 }
 

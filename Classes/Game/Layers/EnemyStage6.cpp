@@ -13,7 +13,7 @@ constexpr const char* kDartFrame = AssetNames::kEnemyFrame6;
 }  // namespace
 
 EnemyStage6* EnemyStage6::createType(bool isRun) {
-    return engine::createAutoreleased(new (std::nothrow) EnemyStage6(),
+    return engine::createAutoreleased(new EnemyStage6(),
                                       [isRun](EnemyStage6* e) { return e->initType(isRun); });
 }
 

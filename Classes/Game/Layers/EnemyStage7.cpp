@@ -13,7 +13,7 @@ constexpr const char* kStickFrame = AssetNames::kEnemyFrame7;
 }  // namespace
 
 EnemyStage7* EnemyStage7::createType(int type) {
-    return engine::createAutoreleased(new (std::nothrow) EnemyStage7(),
+    return engine::createAutoreleased(new EnemyStage7(),
                                       [type](EnemyStage7* e) { return e->initType(type); });
 }
 

@@ -31,8 +31,7 @@ constexpr uint8_t kNameOpacity = 204;
 }  // namespace
 
 FrontLayer* FrontLayer::create(int skin) {
-    return engine::createAutoreleased(new (std::nothrow) FrontLayer(),
-                                      [&](FrontLayer* layer) { return layer->init(skin); });
+    return engine::createAutoreleased(new FrontLayer(), [&](FrontLayer* layer) { return layer->init(skin); });
 }
 
 bool FrontLayer::init(int skinIndex) {

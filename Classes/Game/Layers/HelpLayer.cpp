@@ -40,9 +40,8 @@ engine::Action* createPulse() {
 }  // namespace
 
 HelpLayer* HelpLayer::create(HelpDelegate* delegate, int stage, int goal, bool isRevive) {
-    return engine::createAutoreleased(new (std::nothrow) HelpLayer(), [&](HelpLayer* layer) {
-        return layer->init(delegate, stage, goal, isRevive);
-    });
+    return engine::createAutoreleased(
+        new HelpLayer(), [&](HelpLayer* layer) { return layer->init(delegate, stage, goal, isRevive); });
 }
 
 bool HelpLayer::init(HelpDelegate* helpDelegate, int helpStage, int goal, bool revive) {

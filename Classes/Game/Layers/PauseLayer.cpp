@@ -19,9 +19,8 @@ constexpr float kButtonPadding = 15.f;
 }  // namespace
 
 PauseLayer* PauseLayer::createWithDelegate(PauseDelegate* delegate) {
-    return engine::createAutoreleased(new (std::nothrow) PauseLayer(), [delegate](PauseLayer* layer) {
-        return layer->initWithDelegate(delegate);
-    });
+    return engine::createAutoreleased(
+        new PauseLayer(), [delegate](PauseLayer* layer) { return layer->initWithDelegate(delegate); });
 }
 
 bool PauseLayer::initWithDelegate(PauseDelegate* pauseDelegate) {

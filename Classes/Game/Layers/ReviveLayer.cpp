@@ -55,7 +55,7 @@ engine::Node* rootOf(engine::Node* node) {
 }  // namespace
 
 ReviveLayer* ReviveLayer::createWithDelegate(ReviveDelegate* delegate, int score, int goal) {
-    return engine::createAutoreleased(new (std::nothrow) ReviveLayer(), [&](ReviveLayer* layer) {
+    return engine::createAutoreleased(new ReviveLayer(), [&](ReviveLayer* layer) {
         return layer->initWithDelegate(delegate, score, goal);
     });
 }

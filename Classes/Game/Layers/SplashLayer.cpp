@@ -27,7 +27,7 @@ constexpr float kButtonPadding = 20.f;
 }  // namespace
 
 SplashLayer* SplashLayer::createWithDelegate(SplashDelegate* delegate, int type) {
-    return engine::createAutoreleased(new (std::nothrow) SplashLayer(), [delegate, type](SplashLayer* layer) {
+    return engine::createAutoreleased(new SplashLayer(), [delegate, type](SplashLayer* layer) {
         return layer->initWithDelegate(delegate, type);
     });
 }

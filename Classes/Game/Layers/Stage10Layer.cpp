@@ -28,8 +28,7 @@ void removeFront(std::deque<engine::Sprite*>& sprites) {
 }  // namespace
 
 Stage10Layer* Stage10Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage10Layer(),
-                                      [](Stage10Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage10Layer(), [](Stage10Layer* s) { return s->init(); });
 }
 
 bool Stage10Layer::init() {

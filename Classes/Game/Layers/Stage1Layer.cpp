@@ -29,8 +29,7 @@ float drawBarSpace() {
 }  // namespace
 
 Stage1Layer* Stage1Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage1Layer(),
-                                      [](Stage1Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage1Layer(), [](Stage1Layer* s) { return s->init(); });
 }
 
 bool Stage1Layer::init() {

@@ -23,8 +23,7 @@ constexpr StageFrame::DistanceRule kDistanceRule{0.7f, 0.35f};
 }  // namespace
 
 Stage2Layer* Stage2Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage2Layer(),
-                                      [](Stage2Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage2Layer(), [](Stage2Layer* s) { return s->init(); });
 }
 
 bool Stage2Layer::init() {

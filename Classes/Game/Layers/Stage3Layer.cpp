@@ -69,8 +69,7 @@ bool sticksOut(const engine::Rect& box, float winHeight) {
 // --- stage ---
 
 Stage3Layer* Stage3Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage3Layer(),
-                                      [](Stage3Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage3Layer(), [](Stage3Layer* s) { return s->init(); });
 }
 
 bool Stage3Layer::init() {

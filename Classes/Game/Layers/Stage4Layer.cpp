@@ -58,8 +58,7 @@ int drawRoadType(int score) {
 }  // namespace
 
 Stage4Layer* Stage4Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage4Layer(),
-                                      [](Stage4Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage4Layer(), [](Stage4Layer* s) { return s->init(); });
 }
 
 bool Stage4Layer::init() {

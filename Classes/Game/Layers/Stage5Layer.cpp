@@ -44,8 +44,7 @@ int drawRebuildStep(int score) {
 }  // namespace
 
 Stage5Layer* Stage5Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage5Layer(),
-                                      [](Stage5Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage5Layer(), [](Stage5Layer* s) { return s->init(); });
 }
 
 bool Stage5Layer::init() {

@@ -41,8 +41,7 @@ int drawWaveInterval(int score) {
 }  // namespace
 
 Stage6Layer* Stage6Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage6Layer(),
-                                      [](Stage6Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage6Layer(), [](Stage6Layer* s) { return s->init(); });
 }
 
 void Stage6Layer::initVariables() {

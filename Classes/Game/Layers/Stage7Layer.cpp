@@ -44,8 +44,7 @@ float turnFor(int score) {
 }  // namespace
 
 Stage7Layer* Stage7Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage7Layer(),
-                                      [](Stage7Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage7Layer(), [](Stage7Layer* s) { return s->init(); });
 }
 
 void Stage7Layer::initVariables() {

@@ -52,8 +52,7 @@ int drawShiftSteps(float scale) {
 }  // namespace
 
 Stage8Layer* Stage8Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage8Layer(),
-                                      [](Stage8Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage8Layer(), [](Stage8Layer* s) { return s->init(); });
 }
 
 void Stage8Layer::initVariables() {

@@ -38,8 +38,7 @@ float toBodyAngle(float spriteDegrees) {
 }  // namespace
 
 Stage9Layer* Stage9Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage9Layer(),
-                                      [](Stage9Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage9Layer(), [](Stage9Layer* s) { return s->init(); });
 }
 
 Stage9Layer::~Stage9Layer() {
