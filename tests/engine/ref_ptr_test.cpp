@@ -12,15 +12,21 @@ namespace {
 using engine::Node;
 using engine::RefPtr;
 
-// A node the test owns by its own reference, so counts read from 1.
+// A node the test holds a reference of its own to, beside the autorelease pool's.
 struct Owned {
     Node* node = Node::create();
     Owned() { node->retain(); }
 };
 
+// Drains the autorelease pool after each case, as the end of a frame would.
+class RefPtrTest : public ::testing::Test {
+protected:
+    void TearDown() override { engine::AutoreleasePool::getInstance().drain(); }
+};
+
 }  // namespace
 
-TEST(RefPtr, HoldsOneReferenceForItsLifetime) {
+TEST_F(RefPtrTest, HoldsOneReferenceForItsLifetime) {
     Owned o;
     const unsigned base = o.node->getReferenceCount();
     {
@@ -33,7 +39,7 @@ TEST(RefPtr, HoldsOneReferenceForItsLifetime) {
     o.node->release();
 }
 
-TEST(RefPtr, CopiesAddAReferenceAndMovesHandTheirsOver) {
+TEST_F(RefPtrTest, CopiesAddAReferenceAndMovesHandTheirsOver) {
     Owned o;
     const unsigned base = o.node->getReferenceCount();
     RefPtr<Node> first(o.node);
@@ -49,7 +55,7 @@ TEST(RefPtr, CopiesAddAReferenceAndMovesHandTheirsOver) {
     o.node->release();
 }
 
-TEST(RefPtr, ResettingToTheObjectItHoldsKeepsItAlive) {
+TEST_F(RefPtrTest, ResettingToTheObjectItHoldsKeepsItAlive) {
     Node* node = Node::create();
     node->retain();  // ours, handed to the RefPtr below
     RefPtr<Node> held(node);
@@ -61,7 +67,7 @@ TEST(RefPtr, ResettingToTheObjectItHoldsKeepsItAlive) {
     EXPECT_EQ(held.get(), node);
 }
 
-TEST(RefPtr, AnEmptyOneHoldsNothing) {
+TEST_F(RefPtrTest, AnEmptyOneHoldsNothing) {
     RefPtr<Node> empty;
     EXPECT_FALSE(empty);
     empty.reset();
