@@ -151,6 +151,8 @@ const FlagSpec kFlags[] = {
      "window or frame size in pixels (640x960), at most 8192 on a side", setWindow},
     {"--help", "", "", "print this and stop", setSwitch<&Options::help>},
     {"-h", "", "", "", setSwitch<&Options::help>},
+    {"--simulate-ad", "", "", "the host shows a labelled stand-in for its rectangle ad",
+     setSwitch<&Options::simulatedAd>},
 };
 
 const FlagSpec* findFlag(std::string_view name) {
