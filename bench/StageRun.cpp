@@ -31,7 +31,7 @@ constexpr int kRunAttempts = 20;
 class WorldGameScene : public GameScene {
 public:
     static WorldGameScene* create() {
-        return engine::createAutoreleased(new (std::nothrow) WorldGameScene(), [](WorldGameScene* scene) {
+        return engine::createAutoreleased(new WorldGameScene(), [](WorldGameScene* scene) {
             return scene->init(kGameModeNormal, 1, false);
         });
     }

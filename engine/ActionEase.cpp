@@ -22,16 +22,8 @@ bool ActionEase::init(ActionInterval* action) {
         log("ActionEase: the action to ease is null");
         return false;
     }
-    action->retain();
-    if (inner_)
-        inner_->release();
     inner_ = action;
     return ActionInterval::initWithDuration(action->getDuration());
-}
-
-ActionEase::~ActionEase() {
-    if (inner_)
-        inner_->release();
 }
 
 void ActionEase::startWithTarget(Node* target) {
@@ -51,7 +43,7 @@ void ActionEase::update(float t) {
 EaseIn* EaseIn::create(ActionInterval* action, float rate) {
     if (!checkRate("EaseIn", rate))
         return nullptr;
-    return createAutoreleased(new (std::nothrow) EaseIn, [&](EaseIn* a) {
+    return createAutoreleased(new EaseIn, [&](EaseIn* a) {
         a->rate_ = rate;
         return a->init(action);
     });
@@ -69,7 +61,7 @@ float EaseIn::ease(float t) const {
 EaseOut* EaseOut::create(ActionInterval* action, float rate) {
     if (!checkRate("EaseOut", rate))
         return nullptr;
-    return createAutoreleased(new (std::nothrow) EaseOut, [&](EaseOut* a) {
+    return createAutoreleased(new EaseOut, [&](EaseOut* a) {
         a->rate_ = rate;
         return a->init(action);
     });

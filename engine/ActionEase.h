@@ -3,13 +3,13 @@
 #pragma once
 
 #include "engine/Action.h"
+#include "engine/RefPtr.h"
 
 namespace engine {
 
 class ActionEase : public ActionInterval {
 public:
     bool init(ActionInterval* action);
-    ~ActionEase() override;
 
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -21,7 +21,7 @@ protected:
     ActionEase() = default;
     virtual float ease(float t) const = 0;
 
-    ActionInterval* inner_ = nullptr;  // retained
+    RefPtr<ActionInterval> inner_;
 };
 
 class EaseIn : public ActionEase {

@@ -7,7 +7,7 @@
 namespace engine {
 
 CallFunc* CallFunc::create(std::function<void()> callback) {
-    return createAutoreleased(new (std::nothrow) CallFunc, [&](CallFunc* a) {
+    return createAutoreleased(new CallFunc, [&](CallFunc* a) {
         a->callback_ = std::move(callback);
         return true;
     });
@@ -24,7 +24,7 @@ void CallFunc::update(float t) {
 }
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> callback) {
-    return createAutoreleased(new (std::nothrow) CallFuncN, [&](CallFuncN* a) {
+    return createAutoreleased(new CallFuncN, [&](CallFuncN* a) {
         a->callback_ = std::move(callback);
         return true;
     });
@@ -41,7 +41,7 @@ void CallFuncN::update(float t) {
 }
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
-    return createAutoreleased(new (std::nothrow) RemoveSelf, [&](RemoveSelf* a) {
+    return createAutoreleased(new RemoveSelf, [&](RemoveSelf* a) {
         a->cleanup_ = cleanup;
         return true;
     });
@@ -58,7 +58,7 @@ void RemoveSelf::update(float t) {
 }
 
 Show* Show::create() {
-    return createAutoreleased(new (std::nothrow) Show, [](Show*) { return true; });
+    return createAutoreleased(new Show, [](Show*) { return true; });
 }
 Show* Show::clone() const {
     return create();
@@ -70,7 +70,7 @@ void Show::update(float t) {
 }
 
 Hide* Hide::create() {
-    return createAutoreleased(new (std::nothrow) Hide, [](Hide*) { return true; });
+    return createAutoreleased(new Hide, [](Hide*) { return true; });
 }
 Hide* Hide::clone() const {
     return create();

@@ -64,8 +64,7 @@ bool tidyParts(const char* who, std::vector<FiniteTimeAction*>& parts) {
 // --- MoveBy / MoveTo ---
 
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
-    return createAutoreleased(new (std::nothrow) MoveBy,
-                              [&](MoveBy* a) { return a->initWithDuration(duration, delta); });
+    return createAutoreleased(new MoveBy, [&](MoveBy* a) { return a->initWithDuration(duration, delta); });
 }
 
 bool MoveBy::initWithDuration(float duration, const Vec2& delta) {
@@ -94,8 +93,7 @@ void MoveBy::update(float t) {
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    return createAutoreleased(new (std::nothrow) MoveTo,
-                              [&](MoveTo* a) { return a->initWithDuration(duration, position); });
+    return createAutoreleased(new MoveTo, [&](MoveTo* a) { return a->initWithDuration(duration, position); });
 }
 
 bool MoveTo::initWithDuration(float duration, const Vec2& position) {
@@ -115,7 +113,7 @@ void MoveTo::startWithTarget(Node* target) {
 // --- JumpBy / JumpTo ---
 
 JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jumps) {
-    return createAutoreleased(new (std::nothrow) JumpBy,
+    return createAutoreleased(new JumpBy,
                               [&](JumpBy* a) { return a->initWithDuration(duration, delta, height, jumps); });
 }
 
@@ -159,9 +157,8 @@ void JumpBy::update(float t) {
 }
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps) {
-    return createAutoreleased(new (std::nothrow) JumpTo, [&](JumpTo* a) {
-        return a->initWithDuration(duration, position, height, jumps);
-    });
+    return createAutoreleased(
+        new JumpTo, [&](JumpTo* a) { return a->initWithDuration(duration, position, height, jumps); });
 }
 
 bool JumpTo::initWithDuration(float duration, const Vec2& position, float height, int jumps) {
@@ -185,7 +182,7 @@ ScaleTo* ScaleTo::create(float duration, float scale) {
 }
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-    return createAutoreleased(new (std::nothrow) ScaleTo,
+    return createAutoreleased(new ScaleTo,
                               [&](ScaleTo* a) { return a->initWithDuration(duration, scaleX, scaleY); });
 }
 
@@ -219,7 +216,7 @@ ScaleBy* ScaleBy::create(float duration, float scale) {
 }
 
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
-    return createAutoreleased(new (std::nothrow) ScaleBy,
+    return createAutoreleased(new ScaleBy,
                               [&](ScaleBy* a) { return a->initWithDuration(duration, scaleX, scaleY); });
 }
 
@@ -242,7 +239,7 @@ void ScaleBy::startWithTarget(Node* target) {
 // --- RotateBy / RotateTo ---
 
 RotateBy* RotateBy::create(float duration, float deltaDegrees) {
-    return createAutoreleased(new (std::nothrow) RotateBy,
+    return createAutoreleased(new RotateBy,
                               [&](RotateBy* a) { return a->initWithDuration(duration, deltaDegrees); });
 }
 
@@ -267,7 +264,7 @@ void RotateBy::update(float t) {
 }
 
 RotateTo* RotateTo::create(float duration, float degrees) {
-    return createAutoreleased(new (std::nothrow) RotateTo,
+    return createAutoreleased(new RotateTo,
                               [&](RotateTo* a) { return a->initWithDuration(duration, degrees); });
 }
 
@@ -301,8 +298,7 @@ void RotateTo::update(float t) {
 // --- FadeTo / FadeIn / FadeOut ---
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    return createAutoreleased(new (std::nothrow) FadeTo,
-                              [&](FadeTo* a) { return a->initWithDuration(duration, opacity); });
+    return createAutoreleased(new FadeTo, [&](FadeTo* a) { return a->initWithDuration(duration, opacity); });
 }
 
 bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
@@ -325,8 +321,7 @@ void FadeTo::update(float t) {
 }
 
 FadeIn* FadeIn::create(float duration) {
-    return createAutoreleased(new (std::nothrow) FadeIn,
-                              [&](FadeIn* a) { return a->initWithDuration(duration, 255); });
+    return createAutoreleased(new FadeIn, [&](FadeIn* a) { return a->initWithDuration(duration, 255); });
 }
 
 FadeIn* FadeIn::clone() const {
@@ -334,8 +329,7 @@ FadeIn* FadeIn::clone() const {
 }
 
 FadeOut* FadeOut::create(float duration) {
-    return createAutoreleased(new (std::nothrow) FadeOut,
-                              [&](FadeOut* a) { return a->initWithDuration(duration, 0); });
+    return createAutoreleased(new FadeOut, [&](FadeOut* a) { return a->initWithDuration(duration, 0); });
 }
 
 FadeOut* FadeOut::clone() const {
@@ -349,8 +343,7 @@ TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
 }
 
 TintTo* TintTo::create(float duration, const Color3B& color) {
-    return createAutoreleased(new (std::nothrow) TintTo,
-                              [&](TintTo* a) { return a->initWithDuration(duration, color); });
+    return createAutoreleased(new TintTo, [&](TintTo* a) { return a->initWithDuration(duration, color); });
 }
 
 bool TintTo::initWithDuration(float duration, const Color3B& color) {
@@ -378,8 +371,7 @@ void TintTo::update(float t) {
 // --- DelayTime ---
 
 DelayTime* DelayTime::create(float duration) {
-    return createAutoreleased(new (std::nothrow) DelayTime,
-                              [&](DelayTime* a) { return a->initWithDuration(duration); });
+    return createAutoreleased(new DelayTime, [&](DelayTime* a) { return a->initWithDuration(duration); });
 }
 
 DelayTime* DelayTime::clone() const {
@@ -389,7 +381,7 @@ DelayTime* DelayTime::clone() const {
 // --- Sequence ---
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    return createAutoreleased(new (std::nothrow) Sequence, [&](Sequence* a) { return a->init(actions); });
+    return createAutoreleased(new Sequence, [&](Sequence* a) { return a->init(actions); });
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
@@ -455,7 +447,7 @@ void Sequence::update(float t) {
 // --- Spawn ---
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    return createAutoreleased(new (std::nothrow) Spawn, [&](Spawn* a) { return a->init(actions); });
+    return createAutoreleased(new Spawn, [&](Spawn* a) { return a->init(actions); });
 }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
@@ -518,7 +510,7 @@ void Spawn::update(float t) {
 // --- Repeat ---
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
-    return createAutoreleased(new (std::nothrow) Repeat, [&](Repeat* a) { return a->init(action, times); });
+    return createAutoreleased(new Repeat, [&](Repeat* a) { return a->init(action, times); });
 }
 
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
@@ -526,18 +518,10 @@ bool Repeat::init(FiniteTimeAction* action, unsigned times) {
         log("Repeat: the action to repeat is null");
         return false;
     }
-    action->retain();
-    if (inner_)
-        inner_->release();
     inner_ = action;
     times_ = times;
     return ActionInterval::initWithDuration(
         static_cast<float>(static_cast<double>(action->getDuration()) * times));
-}
-
-Repeat::~Repeat() {
-    if (inner_)
-        inner_->release();
 }
 
 Repeat* Repeat::clone() const {
@@ -581,8 +565,7 @@ void Repeat::update(float t) {
 // --- RepeatForever ---
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
-    return createAutoreleased(new (std::nothrow) RepeatForever,
-                              [&](RepeatForever* a) { return a->init(action); });
+    return createAutoreleased(new RepeatForever, [&](RepeatForever* a) { return a->init(action); });
 }
 
 bool RepeatForever::init(ActionInterval* action) {
@@ -590,16 +573,8 @@ bool RepeatForever::init(ActionInterval* action) {
         log("RepeatForever: the action to repeat is null");
         return false;
     }
-    action->retain();
-    if (inner_)
-        inner_->release();
     inner_ = action;
     return ActionInterval::initWithDuration(action->getDuration());
-}
-
-RepeatForever::~RepeatForever() {
-    if (inner_)
-        inner_->release();
 }
 
 RepeatForever* RepeatForever::clone() const {

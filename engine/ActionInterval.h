@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Action.h"
+#include "engine/RefPtr.h"
 #include "engine/Types.h"
 
 namespace engine {
@@ -264,7 +265,6 @@ class Repeat : public ActionInterval {
 public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     bool init(FiniteTimeAction* action, unsigned times);
-    ~Repeat() override;
 
     Repeat* clone() const override;
     void startWithTarget(Node* target) override;
@@ -276,7 +276,7 @@ public:
 protected:
     Repeat() = default;
 
-    FiniteTimeAction* inner_ = nullptr;  // retained
+    RefPtr<FiniteTimeAction> inner_;
     unsigned times_ = 1;
     unsigned completed_ = 0;
 };
@@ -287,7 +287,6 @@ class RepeatForever : public ActionInterval {
 public:
     static RepeatForever* create(ActionInterval* action);
     bool init(ActionInterval* action);
-    ~RepeatForever() override;
 
     RepeatForever* clone() const override;
     void startWithTarget(Node* target) override;
@@ -300,7 +299,7 @@ public:
 protected:
     RepeatForever() = default;
 
-    ActionInterval* inner_ = nullptr;  // retained
+    RefPtr<ActionInterval> inner_;
     uint64_t cycles_ = 0;
 };
 

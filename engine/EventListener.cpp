@@ -6,7 +6,7 @@
 namespace engine {
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    return createAutoreleased(new (std::nothrow) EventListenerTouchOneByOne(),
+    return createAutoreleased(new EventListenerTouchOneByOne(),
                               [](EventListenerTouchOneByOne*) { return true; });
 }
 
@@ -15,7 +15,7 @@ bool EventListenerTouchOneByOne::hasClaimed(const Touch* touch) const {
 }
 
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
-    return createAutoreleased(new (std::nothrow) EventListenerTouchAllAtOnce(),
+    return createAutoreleased(new EventListenerTouchAllAtOnce(),
                               [](EventListenerTouchAllAtOnce*) { return true; });
 }
 

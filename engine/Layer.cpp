@@ -8,7 +8,7 @@
 namespace engine {
 
 Layer* Layer::create() {
-    return createAutoreleased(new (std::nothrow) Layer(), [](Layer* l) { return l->init(); });
+    return createAutoreleased(new Layer(), [](Layer* l) { return l->init(); });
 }
 
 bool Layer::init() {
@@ -32,12 +32,11 @@ void Layer::onTouchesEnded(const std::vector<Touch*>&, Event*) {}
 void Layer::onTouchesCancelled(const std::vector<Touch*>&, Event*) {}
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    return createAutoreleased(new (std::nothrow) LayerColor(),
-                              [&color](LayerColor* l) { return l->initWithColor(color); });
+    return createAutoreleased(new LayerColor(), [&color](LayerColor* l) { return l->initWithColor(color); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    return createAutoreleased(new (std::nothrow) LayerColor(),
+    return createAutoreleased(new LayerColor(),
                               [&](LayerColor* l) { return l->initWithColor(color, width, height); });
 }
 

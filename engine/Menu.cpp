@@ -37,8 +37,7 @@ Menu* Menu::createWithItem(MenuItem* item) {
 }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-    return createAutoreleased(new (std::nothrow) Menu(),
-                              [&items](Menu* m) { return m->initWithArray(items); });
+    return createAutoreleased(new Menu(), [&items](Menu* m) { return m->initWithArray(items); });
 }
 
 bool Menu::init() {

@@ -9,7 +9,7 @@ namespace engine {
 // --- MenuItem ---
 
 MenuItem* MenuItem::create(const MenuCallback& callback) {
-    return createAutoreleased(new (std::nothrow) MenuItem(),
+    return createAutoreleased(new MenuItem(),
                               [&callback](MenuItem* item) { return item->initWithCallback(callback); });
 }
 
@@ -58,7 +58,7 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, const MenuC
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
                                        const MenuCallback& callback) {
-    return createAutoreleased(new (std::nothrow) MenuItemSprite(), [&](MenuItemSprite* item) {
+    return createAutoreleased(new MenuItemSprite(), [&](MenuItemSprite* item) {
         return item->initWithNormalSprite(normal, selected, disabled, callback);
     });
 }
@@ -153,7 +153,7 @@ void MenuItemSprite::updateImagesVisibility() {
 
 MenuItemToggle* MenuItemToggle::createWithCallback(const MenuCallback& callback,
                                                    const std::vector<MenuItem*>& items) {
-    return createAutoreleased(new (std::nothrow) MenuItemToggle(), [&](MenuItemToggle* toggle) {
+    return createAutoreleased(new MenuItemToggle(), [&](MenuItemToggle* toggle) {
         return toggle->initWithCallback(callback, items);
     });
 }

@@ -55,7 +55,7 @@ Node::~Node() {
 }
 
 Node* Node::create() {
-    return createAutoreleased(new (std::nothrow) Node(), [](Node* n) { return n->init(); });
+    return createAutoreleased(new Node(), [](Node* n) { return n->init(); });
 }
 
 Scheduler& Node::scheduler() const {

@@ -81,18 +81,11 @@ bool ProgressTimer::initWithSprite(Sprite* sprite) {
     return true;
 }
 
-ProgressTimer::~ProgressTimer() {
-    if (sprite_)
-        sprite_->release();
-}
+ProgressTimer::~ProgressTimer() = default;
 
 void ProgressTimer::setSprite(Sprite* sprite) {
     if (sprite == sprite_)
         return;
-    if (sprite)
-        sprite->retain();
-    if (sprite_)
-        sprite_->release();
     sprite_ = sprite;
     setContentSize(sprite ? sprite->getContentSize() : Size());
 }

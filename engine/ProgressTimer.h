@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/RefPtr.h"
 
 namespace engine {
 
@@ -51,7 +52,7 @@ private:
     void buildBar();
     void buildRadial();
 
-    Sprite* sprite_ = nullptr;  // retained
+    RefPtr<Sprite> sprite_;
     Type type_ = Type::RADIAL;
     float percentage_ = 0.f;
     Vec2 midpoint_{0.5f, 0.5f};

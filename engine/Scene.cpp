@@ -7,7 +7,7 @@
 namespace engine {
 
 Scene* Scene::create() {
-    return createAutoreleased(new (std::nothrow) Scene(), [](Scene* s) { return s->init(); });
+    return createAutoreleased(new Scene(), [](Scene* s) { return s->init(); });
 }
 
 bool Scene::init() {

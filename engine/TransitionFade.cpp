@@ -19,7 +19,7 @@ TransitionFade* TransitionFade::create(float duration, Scene* scene) {
 }
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
-    return createAutoreleased(new (std::nothrow) TransitionFade(),
+    return createAutoreleased(new TransitionFade(),
                               [&](TransitionFade* t) { return t->initWithDuration(duration, scene, color); });
 }
 
@@ -33,22 +33,12 @@ bool TransitionFade::initWithDuration(float duration, Scene* scene, const Color3
     duration_ = std::max(0.f, duration);
     color_ = color;
     inScene_ = scene;
-    inScene_->retain();
     return true;
 }
 
-TransitionFade::~TransitionFade() {
-    if (outScene_)
-        outScene_->release();
-    if (inScene_)
-        inScene_->release();
-}
+TransitionFade::~TransitionFade() = default;
 
 void TransitionFade::setOutScene(Scene* scene) {
-    if (scene)
-        scene->retain();
-    if (outScene_)
-        outScene_->release();
     outScene_ = scene;
 }
 
@@ -119,7 +109,6 @@ void TransitionFade::finish() {
         outScene_->onExitTransitionDidStart();
         outScene_->onExit();
         outScene_->cleanup();
-        outScene_->release();
         outScene_ = nullptr;
     }
     Director* director = Director::getInstance();

@@ -4,6 +4,7 @@
 // Touches are not delivered while the fade runs.
 #pragma once
 
+#include "engine/RefPtr.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -42,8 +43,8 @@ private:
     // The director hands over the scene that was running (retained here).
     void setOutScene(Scene* scene);
 
-    Scene* inScene_ = nullptr;   // retained
-    Scene* outScene_ = nullptr;  // retained
+    RefPtr<Scene> inScene_;
+    RefPtr<Scene> outScene_;
     float duration_ = 0.f;
     float elapsed_ = 0.f;
     Color3B color_ = Color3B::BLACK;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/GameScene.h"
+#include "Game/StageTable.h"
 #include "Menu/TitleScene.h"
 #include "Native/AdInterstitialUtil.h"
 #include "engine/AudioEngine.h"
@@ -18,14 +20,12 @@
 namespace {
 
 constexpr double kAnimationInterval = 1.0 / 60.0;
-constexpr int kStageCount = 10;
 constexpr int kGameSceneTag = 2;
 
 const char* const kSearchPaths[] = {"fonts", "images", "sounds"};
-const char* const kEffects[] = {"btn_tap.mp3", "coin03.mp3", "SE_gameover.mp3"};
-const char* const kAtlases[] = {"title_image.plist", "select_image.plist", "game_image.plist",
-                                "splash_gameimage.plist"};
-constexpr const char* kBodyShapes = "main_player_body.plist";
+using AssetNames::kAtlases;
+using AssetNames::kBodyShapes;
+using AssetNames::kEffects;
 
 void updateLaunchRecords() {
     const PrivateUserDefault::Batch batch;
@@ -42,7 +42,7 @@ void carryOverTotalPlayCount() {
         return;
     engine::log("==== register total play count ====");
     long long sum = 0;
-    for (int stage = 1; stage <= kStageCount; ++stage)
+    for (int stage = 1; stage <= StageTable::kStageCount; ++stage)
         sum += PrivateUserDefault::getPlayCount(stage);
     const int total = CommonFunction::saturate(sum);
     engine::log("total play count : %d", total);
@@ -57,7 +57,7 @@ void carryOverClearCounts() {
         return;
     engine::log("==== register stage clear count ====");
     // There are ten stages: a larger stored number counts them all cleared and makes no records beyond.
-    const int cleared = std::min(unlocked - 1, kStageCount);
+    const int cleared = std::min(unlocked - 1, StageTable::kStageCount);
     const PrivateUserDefault::Batch batch;
     for (int stage = 1; stage <= cleared; ++stage) {
         PrivateUserDefault::setClearCount(stage, 1);

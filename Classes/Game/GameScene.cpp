@@ -1,6 +1,8 @@
 // Sections: creation and children; start, message and best marks; score and worlds; end of a run and its
 // records; pause and leaving; revive.
 #include "Game/GameScene.h"
+#include "App/AssetNames.h"
+#include "App/GameUi.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,17 +15,8 @@
 #include "Game/Layers/EndingLayer.h"
 #include "Game/Layers/FrontLayer.h"
 #include "Game/Layers/SkinTable.h"
-#include "Game/Layers/Stage10Layer.h"
-#include "Game/Layers/Stage1Layer.h"
-#include "Game/Layers/Stage2Layer.h"
-#include "Game/Layers/Stage3Layer.h"
-#include "Game/Layers/Stage4Layer.h"
-#include "Game/Layers/Stage5Layer.h"
-#include "Game/Layers/Stage6Layer.h"
-#include "Game/Layers/Stage7Layer.h"
-#include "Game/Layers/Stage8Layer.h"
-#include "Game/Layers/Stage9Layer.h"
 #include "Game/Layers/StageLayer.h"
+#include "Game/StageTable.h"
 #include "Menu/TitleScene.h"
 #include "Native/AdInterstitialUtil.h"
 #include "Native/NativeInterface.h"
@@ -48,10 +41,10 @@ constexpr int kLastSkin = SkinTable::kSkinCount - 1;
 
 constexpr const char* kPauseFrame = "pause_btn_new.png";
 constexpr const char* kGaugeFrame = "main_gauge.png";
-constexpr const char* kScoreFont = "score_font.fnt";
-constexpr const char* kMessageFont = "main_font.ttf";
-constexpr const char* kTapSound = "btn_tap.mp3";
-constexpr const char* kPointSound = "coin03.mp3";
+using AssetNames::kScoreFont;
+constexpr const char* kMessageFont = AssetNames::kMainFont;
+using AssetNames::kPointSound;
+using AssetNames::kTapSound;
 
 constexpr float kMessageFontSize = 24.f;
 constexpr uint8_t kMessageOpacity = 229;
@@ -75,6 +68,11 @@ engine::FiniteTimeAction* messageShowing() {
 
 // --- creation and children ---
 
+// Defined with the game scene, so that the stage layers need only StageRunDelegate's header.
+GameScene* StageLayer::getGameScene() const {
+    return dynamic_cast<GameScene*>(getParent());
+}
+
 engine::Scene* GameScene::createScene(_GameMode mode, int stageId, bool isRetry) {
     engine::Scene* scene = engine::Scene::create();
     GameScene* layer = create(mode, stageId, isRetry);
@@ -87,7 +85,7 @@ engine::Scene* GameScene::createScene(_GameMode mode, int stageId, bool isRetry)
 }
 
 GameScene* GameScene::create(_GameMode mode, int stageId, bool isRetry) {
-    return engine::createAutoreleased(new (std::nothrow) GameScene(),
+    return engine::createAutoreleased(new GameScene(),
                                       [&](GameScene* g) { return g->init(mode, stageId, isRetry); });
 }
 
@@ -120,7 +118,8 @@ bool GameScene::init(_GameMode mode, int id, bool retry) {
 }
 
 void GameScene::setLayers() {
-    if (BackLayer* back = BackLayer::create(0, stageId == 4))
+    const StageTable::Stage* entry = StageTable::find(stageId);
+    if (BackLayer* back = BackLayer::create(0, entry && entry->invertedGround))
         addChild(back, kTagBack, kTagBack);
     else
         engine::log("GameScene: no back layer");
@@ -129,42 +128,9 @@ void GameScene::setLayers() {
     else
         engine::log("GameScene: no front layer");
 
-    StageLayer* stage = nullptr;
-    switch (stageId) {
-        case 1:
-            stage = Stage1Layer::create();
-            break;
-        case 2:
-            stage = Stage10Layer::create();
-            break;
-        case 3:
-            stage = Stage8Layer::create();
-            break;
-        case 4:
-            stage = Stage4Layer::create();
-            break;
-        case 5:
-            stage = Stage9Layer::create();
-            break;
-        case 6:
-            stage = Stage7Layer::create();
-            break;
-        case 7:
-            stage = Stage5Layer::create();
-            break;
-        case 8:
-            stage = Stage6Layer::create();
-            break;
-        case 9:
-            stage = Stage2Layer::create();
-            break;
-        case 10:
-            stage = Stage3Layer::create();
-            break;
-        default:
-            engine::log("GameScene: there is no stage %d", stageId);
-            break;
-    }
+    StageLayer* stage = entry ? entry->createLayer() : nullptr;
+    if (!entry)
+        engine::log("GameScene: there is no stage %d", stageId);
     if (stage)
         addChild(stage, kTagStage, kTagStage);
 }
@@ -192,10 +158,7 @@ void GameScene::setPauseButton() {
     if (!item || !menu)
         return;
     item->setCallback([this, item](engine::Ref*) {
-        item->runAction(
-            engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.2f), engine::DelayTime::create(0.025f),
-                                     engine::ScaleTo::create(0.05f, 1.0f),
-                                     engine::CallFunc::create([this, item] { pauseTouched(item); })));
+        item->runAction(GameUi::createPressBounce([this, item] { pauseTouched(item); }));
     });
     const engine::Size size = item->getContentSize();
     // Its top left corner 12.5 points in from the left edge and 15 down from the top.
@@ -571,12 +534,8 @@ void GameScene::titleTouched() {
     isGameOver = true;
     engine::Director::getInstance()->resume();
     engine::Scene* title = TitleScene::createScene(false);
-    engine::TransitionFade* fade = title ? engine::TransitionFade::create(kTitleFade, title) : nullptr;
-    if (!fade) {
+    if (!title || !GameUi::replaceWithFade(title, kTitleFade, "GameScene"))
         engine::log("GameScene: could not go back to the title");
-        return;
-    }
-    engine::Director::getInstance()->replaceScene(fade);
 }
 
 // --- revive ---

@@ -7,6 +7,7 @@
 #include "Game/Layers/HelpLayer.h"
 #include "Game/Layers/PauseLayer.h"
 #include "Game/Layers/ReviveLayer.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/Layer.h"
 #include "engine/Types.h"
 
@@ -20,7 +21,11 @@ class Scene;
 
 class StageLayer;
 
-class GameScene : public engine::Layer, public PauseDelegate, public HelpDelegate, public ReviveDelegate {
+class GameScene : public engine::Layer,
+                  public PauseDelegate,
+                  public HelpDelegate,
+                  public ReviveDelegate,
+                  public StageRunDelegate {
 public:
     // Children: z-order and tag are the same number.
     enum ChildTag {
@@ -77,11 +82,11 @@ public:
     engine::Label* getScoreLabel() const;
 
     // For the stages: a point earned, and the end of the run (a death or a clear).
-    void addScore();
-    void endGame(bool isSuccess, bool canRevive);
-    int getScore() const { return score; }
-    int getGoal() const { return goal; }
-    int getBest() const { return best; }
+    void addScore() override;
+    void endGame(bool isSuccess, bool canRevive) override;
+    int getScore() const override { return score; }
+    int getGoal() const override { return goal; }
+    int getBest() const override { return best; }
     int getWorld() const { return world; }
     int getReviveStock() const { return reviveStock; }
     // Whether the stage's end left a revive open (a death through the bottom does not).

@@ -9,8 +9,7 @@
 #include "engine/Touch.h"
 
 InputLayer* InputLayer::create() {
-    return engine::createAutoreleased(new (std::nothrow) InputLayer(),
-                                      [](InputLayer* l) { return l->init(); });
+    return engine::createAutoreleased(new InputLayer(), [](InputLayer* l) { return l->init(); });
 }
 
 bool InputLayer::init() {

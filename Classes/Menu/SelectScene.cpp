@@ -4,7 +4,9 @@
 #include <new>
 #include <vector>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
+#include "App/GameUi.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/SkinFunction.h"
@@ -32,7 +34,7 @@ constexpr float kColumnMargin = 10.f;
 // From this many clears on, the button cycles through the rainbow.
 constexpr int kRainbowClears = 12;
 constexpr float kBadgeTextShare = 0.8f;
-constexpr const char* kTapSound = "btn_tap.mp3";
+using AssetNames::kTapSound;
 
 // The back button sits where a run has its pause button: top left, 12.5 from the left, 15 from the top.
 constexpr float kHomeLeft = 12.5f;
@@ -42,15 +44,6 @@ constexpr const char* kHomeArrow = "\u2190";
 constexpr float kHomeArrowSize = 18.f;
 // The arrow sits below the middle of its text box.
 constexpr float kHomeArrowLift = 1.5f;
-
-void replaceWithFade(engine::Scene* next) {
-    if (!next) {
-        engine::log("SelectScene: no scene to go to");
-        return;
-    }
-    if (engine::TransitionFade* fade = engine::TransitionFade::create(kFadeDuration, next))
-        engine::Director::getInstance()->replaceScene(fade);
-}
 
 struct StageColors {
     engine::Color3B frame;
@@ -74,7 +67,8 @@ engine::Sprite* createHomeImage(const engine::Color3B& tint) {
     if (!base)
         return nullptr;
     base->setColor(tint);
-    if (engine::Label* arrow = engine::Label::createWithTTF(kHomeArrow, "arial.ttf", kHomeArrowSize)) {
+    if (engine::Label* arrow =
+            engine::Label::createWithTTF(kHomeArrow, AssetNames::kArialFont, kHomeArrowSize)) {
         const engine::Size size = base->getContentSize();
         arrow->setColor(engine::Color3B::BLACK);
         arrow->setPosition(size.width / 2, size.height / 2 + kHomeArrowLift);
@@ -97,8 +91,7 @@ engine::Scene* SelectScene::createScene(_GameMode mode) {
 }
 
 SelectScene* SelectScene::create(_GameMode mode) {
-    return engine::createAutoreleased(new (std::nothrow) SelectScene(),
-                                      [mode](SelectScene* s) { return s->init(mode); });
+    return engine::createAutoreleased(new SelectScene(), [mode](SelectScene* s) { return s->init(mode); });
 }
 
 bool SelectScene::init(_GameMode mode) {
@@ -165,7 +158,7 @@ engine::MenuItem* SelectScene::createStageItem(int stage) {
             // The level the next run of this stage plays.
             char level[24];
             std::snprintf(level, sizeof level, "Lv%d", CommonFunction::addSaturated(clears, 1));
-            if (engine::Label* label = engine::Label::createWithTTF(level, "main_font.ttf", 12)) {
+            if (engine::Label* label = engine::Label::createWithTTF(level, AssetNames::kMainFont, 12)) {
                 const engine::Size badgeSize = badge->getContentSize();
                 label->setPosition(badgeSize.width / 2, badgeSize.height / 2);
                 const float labelWidth = label->getContentSize().width;
@@ -247,10 +240,11 @@ void SelectScene::stageTouched(engine::Ref* sender) {
 }
 
 void SelectScene::startGame() {
-    replaceWithFade(GameScene::createScene(gameMode_, selectedStage_, false));
+    GameUi::replaceWithFade(GameScene::createScene(gameMode_, selectedStage_, false), kFadeDuration,
+                            "SelectScene");
 }
 
 void SelectScene::homeTouched(engine::Ref* /*sender*/) {
     CommonFunction::myEffectPlayWithFile(kTapSound);
-    replaceWithFade(TitleScene::createScene(false));
+    GameUi::replaceWithFade(TitleScene::createScene(false), kFadeDuration, "SelectScene");
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Game/GameMode.h"
+#include "Game/StageTable.h"
 #include "engine/Scene.h"
 #include "engine/Types.h"
 
@@ -22,7 +23,7 @@ public:
         kTagStageMenu = 2,
         kTagHomeMenu = 3,
     };
-    static constexpr int kStageCount = 10;
+    static constexpr int kStageCount = StageTable::kStageCount;
 
     static engine::Scene* createScene(_GameMode mode);
     static SelectScene* create(_GameMode mode);

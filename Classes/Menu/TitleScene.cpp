@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
+#include "App/GameUi.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/GameScene.h"
 #include "Menu/AttractMode.h"
@@ -29,26 +31,7 @@ constexpr float kFadeDuration = 0.8f;
 constexpr float kMainMenuPadding = 15.f;
 constexpr float kIconPadding = 5.f;
 constexpr const char* kGameTitle = "ピルネト";
-constexpr const char* kTapSound = "btn_tap.mp3";
-
-void replaceWithFade(engine::Scene* next) {
-    if (!next) {
-        engine::log("TitleScene: no scene to go to");
-        return;
-    }
-    if (engine::TransitionFade* fade = engine::TransitionFade::create(kFadeDuration, next))
-        engine::Director::getInstance()->replaceScene(fade);
-}
-
-// A button of one frame whose pressed image is the same frame tinted grey.
-engine::MenuItemSprite* createButton(const char* frame, const engine::MenuCallback& callback) {
-    engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(frame);
-    engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frame);
-    if (!normal || !pressed)
-        return nullptr;
-    pressed->setColor(engine::Color3B::GRAY);
-    return engine::MenuItemSprite::create(normal, pressed, callback);
-}
+using AssetNames::kTapSound;
 
 }  // namespace
 
@@ -64,9 +47,8 @@ engine::Scene* TitleScene::createScene(bool isStartingUp) {
 }
 
 TitleScene* TitleScene::createWithStartingUp(bool isStartingUp) {
-    return engine::createAutoreleased(new (std::nothrow) TitleScene(), [isStartingUp](TitleScene* t) {
-        return t->initWithStartingUp(isStartingUp);
-    });
+    return engine::createAutoreleased(
+        new TitleScene(), [isStartingUp](TitleScene* t) { return t->initWithStartingUp(isStartingUp); });
 }
 
 bool TitleScene::initWithStartingUp(bool isStartingUp) {
@@ -104,8 +86,10 @@ void TitleScene::setTitle() {
 }
 
 void TitleScene::setMainMenu() {
-    auto* stage = createButton("title_btn_stage.png", [this](engine::Ref* sender) { startTouched(sender); });
-    auto* play = createButton("title_btn_play.png", [this](engine::Ref* sender) { startTouched2(sender); });
+    auto* stage = GameUi::createGreyPressedButton("title_btn_stage.png",
+                                                  [this](engine::Ref* sender) { startTouched(sender); });
+    auto* play = GameUi::createGreyPressedButton("title_btn_play.png",
+                                                 [this](engine::Ref* sender) { startTouched2(sender); });
     if (!stage || !play)
         return;
     engine::Menu* menu = engine::Menu::create({stage, play});
@@ -127,12 +111,12 @@ void TitleScene::setIconMenu() {
     auto* soundOffItem = engine::MenuItemSprite::create(soundOff, nullptr);
     auto* sound = engine::MenuItemToggle::createWithCallback(
         [this](engine::Ref* sender) { soundTouched(sender); }, {soundOnItem, soundOffItem});
-    auto* twitter =
-        createButton("title_icon_twitter.png", [this](engine::Ref* sender) { twitterTouched(sender); });
-    auto* ranking =
-        createButton("title_icon_ranking.png", [this](engine::Ref* sender) { rankingTouched(sender); });
-    auto* tutorial =
-        createButton("title_icon_tutorial.png", [this](engine::Ref* sender) { tutorialTouched(sender); });
+    auto* twitter = GameUi::createGreyPressedButton("title_icon_twitter.png",
+                                                    [this](engine::Ref* sender) { twitterTouched(sender); });
+    auto* ranking = GameUi::createGreyPressedButton("title_icon_ranking.png",
+                                                    [this](engine::Ref* sender) { rankingTouched(sender); });
+    auto* tutorial = GameUi::createGreyPressedButton(
+        "title_icon_tutorial.png", [this](engine::Ref* sender) { tutorialTouched(sender); });
     if (!sound || !twitter || !ranking || !tutorial)
         return;
     sound->setSelectedIndex(PrivateUserDefault::getSound() ? 0 : 1);
@@ -152,7 +136,7 @@ void TitleScene::setIconMenu() {
 }
 
 void TitleScene::setBestScoreLabel() {
-    engine::Label* label = engine::Label::createWithTTF("best 0", "arial.ttf", 27);
+    engine::Label* label = engine::Label::createWithTTF("best 0", AssetNames::kArialFont, 27);
     if (!label)
         return;
     label->setColor(engine::Color3B::BLACK);
@@ -236,15 +220,15 @@ void TitleScene::startGame() {
 }
 
 void TitleScene::startGame(_GameMode mode) {
-    replaceWithFade(SelectScene::createScene(mode));
+    GameUi::replaceWithFade(SelectScene::createScene(mode), kFadeDuration, "TitleScene");
 }
 
 void TitleScene::startChallenge() {
-    replaceWithFade(GameScene::createScene(kGameModeNormal, 1, false));
+    GameUi::replaceWithFade(GameScene::createScene(kGameModeNormal, 1, false), kFadeDuration, "TitleScene");
 }
 
 void TitleScene::startTutorial(TutorialNext next) {
-    replaceWithFade(TutorialScene::createScene(next));
+    GameUi::replaceWithFade(TutorialScene::createScene(next), kFadeDuration, "TitleScene");
 }
 
 bool TitleScene::needsTutorial() {

@@ -20,7 +20,7 @@ constexpr int kSplashKind = 1;
 
 AdInterstitialUtil* AdInterstitialUtil::getInstance() {
     static AdInterstitialUtil* instance = [] {
-        auto* made = new (std::nothrow) AdInterstitialUtil();
+        auto* made = new AdInterstitialUtil();
         if (made)
             made->init();
         return made;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "App/GameUi.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Device.h"
@@ -31,12 +32,7 @@ engine::MenuItemSprite* createSkipButton(std::function<void()> onPressed) {
     item->setCallback([item, onPressed = std::move(onPressed)](engine::Ref*) {
         if (item->getActionByTag(kPressActionTag))
             return;
-        engine::Action* bounce = engine::Sequence::create(
-            engine::ScaleTo::create(0.1f, 1.2f), engine::DelayTime::create(0.025f),
-            engine::ScaleTo::create(0.05f, 1.0f), engine::CallFunc::create([onPressed] {
-                if (onPressed)
-                    onPressed();
-            }));
+        engine::Action* bounce = GameUi::createPressBounce(onPressed);
         bounce->setTag(kPressActionTag);
         item->runAction(bounce);
     });
@@ -46,17 +42,14 @@ engine::MenuItemSprite* createSkipButton(std::function<void()> onPressed) {
 }
 
 engine::MenuItemSprite* createGreyPressedButton(const char* frameName, std::function<void()> onPressed) {
-    engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(frameName);
-    engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frameName);
-    if (!normal || !pressed) {
+    engine::MenuItemSprite* item =
+        GameUi::createGreyPressedButton(frameName, [onPressed = std::move(onPressed)](engine::Ref*) {
+            if (onPressed)
+                onPressed();
+        });
+    if (!item)
         engine::log("TutorialButtons: no button picture %s", frameName);
-        return nullptr;
-    }
-    pressed->setColor(engine::Color3B::GRAY);
-    return engine::MenuItemSprite::create(normal, pressed, [onPressed = std::move(onPressed)](engine::Ref*) {
-        if (onPressed)
-            onPressed();
-    });
+    return item;
 }
 
 }  // namespace tutorial_buttons

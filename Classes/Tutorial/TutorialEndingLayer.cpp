@@ -11,7 +11,7 @@
 
 TutorialEndingLayer* TutorialEndingLayer::createWithDelegate(TutorialEndingDelegate* endingDelegate) {
     return engine::createAutoreleased(
-        new (std::nothrow) TutorialEndingLayer(),
+        new TutorialEndingLayer(),
         [endingDelegate](TutorialEndingLayer* layer) { return layer->initWithDelegate(endingDelegate); });
 }
 

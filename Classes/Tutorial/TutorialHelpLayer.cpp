@@ -22,9 +22,9 @@ constexpr float kCloseFade = 0.1f;
 }  // namespace
 
 TutorialHelpLayer* TutorialHelpLayer::createWithDelegate(TutorialHelpDelegate* helpDelegate) {
-    return engine::createAutoreleased(
-        new (std::nothrow) TutorialHelpLayer(),
-        [helpDelegate](TutorialHelpLayer* layer) { return layer->initWithDelegate(helpDelegate); });
+    return engine::createAutoreleased(new TutorialHelpLayer(), [helpDelegate](TutorialHelpLayer* layer) {
+        return layer->initWithDelegate(helpDelegate);
+    });
 }
 
 bool TutorialHelpLayer::initWithDelegate(TutorialHelpDelegate* helpDelegate) {

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
+#include "Game/Layers/PlayerActions.h"
 #include "Tutorial/TutorialScene.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -13,8 +15,8 @@
 
 namespace {
 
-constexpr const char* kRopeFrame = "main_rope.png";
-constexpr const char* kBarFrame = "main_enemy_stage_1.png";
+using AssetNames::kRopeFrame;
+constexpr const char* kBarFrame = AssetNames::kEnemyFrame1;
 constexpr const char* kTopBumperFrame = "tutorial_bumper_top.png";
 constexpr const char* kBottomBumperFrame = "tutorial_bumper_bottom.png";
 constexpr const char* kTopText = "tutorial_text_top.png";
@@ -38,22 +40,7 @@ constexpr float kBarGap = 150.f;
 constexpr float kGapStep = 45.f;  // each pair is narrower than the one before
 constexpr float kMinGapToNarrow = 55.f;
 constexpr int kScoreToClear = 3;
-constexpr float kClearDelay = 0.5f;
 const engine::Color3B kFlashColor(255, 153, 153);
-
-// Springs up a little, falls off the bottom while drifting right, and fades out.
-void runDieActions(engine::Node* node, float screenHeight) {
-    const int r1 = CommonFunction::getRandInt(0, 10);
-    const int r2 = CommonFunction::getRandInt(0, 10);
-    const int r3 = CommonFunction::getRandInt(0, 10);
-    const int r4 = CommonFunction::getRandInt(0, 10);
-    node->runAction(engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.2f + 0.02f * r1),
-                                             engine::ScaleTo::create(0.75f, 1.0f)));
-    node->runAction(engine::JumpBy::create(1.4f + 0.05f * r2, engine::Vec2(5.f * r3, -screenHeight),
-                                           screenHeight * (0.1f + 0.05f * r4), 1));
-    node->runAction(
-        engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeOut::create(0.75f)));
-}
 
 engine::Sprite* createBlackSprite(const char* frame) {
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
@@ -65,7 +52,7 @@ engine::Sprite* createBlackSprite(const char* frame) {
 }  // namespace
 
 TutorialLayer* TutorialLayer::create() {
-    return engine::createAutoreleased(new (std::nothrow) TutorialLayer(),
+    return engine::createAutoreleased(new TutorialLayer(),
                                       [](TutorialLayer* layer) { return layer->init(); });
 }
 
@@ -195,7 +182,7 @@ void TutorialLayer::update(float) {
     if (scene && scene->getScore() >= kScoreToClear) {
         // The flight goes on while the clear is on its way.
         isClearing = true;
-        runAction(engine::Sequence::create(engine::DelayTime::create(kClearDelay),
+        runAction(engine::Sequence::create(engine::DelayTime::create(PlayerActions::kClearDelay),
                                            engine::CallFunc::create([this] { stageClear(); })));
     }
 }
@@ -342,7 +329,7 @@ void TutorialLayer::updateBar() {
 }
 
 void TutorialLayer::gameEnd() {
-    CommonFunction::myEffectPlayWithFile("SE_gameover.mp3");
+    CommonFunction::myEffectPlayWithFile(AssetNames::kDeathSound);
     playerDieAnimation();
     unscheduleUpdate();
     showResult(false);
@@ -363,9 +350,9 @@ void TutorialLayer::stageClear() {
 
 void TutorialLayer::playerDieAnimation() {
     for (engine::Sprite* segment : ropes)
-        runDieActions(segment, winSize.height);
+        PlayerActions::runDie(segment, winSize.height);
     if (player)
-        runDieActions(player, winSize.height);
+        PlayerActions::runDie(player, winSize.height);
 }
 
 void TutorialLayer::showResult(bool isSuccess) {

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
+#include "App/GameUi.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/GameMode.h"
 #include "Game/GameScene.h"
@@ -39,7 +41,7 @@ constexpr float kScoreBelow = 10.f;
 constexpr float kTextTop = 105.f;  // hint pictures hang this far below the top
 constexpr float kEndingDelay = 0.5f;
 constexpr float kFadeDuration = 0.3f;
-constexpr const char* kTapSound = "btn_tap.mp3";
+using AssetNames::kTapSound;
 
 }  // namespace
 
@@ -65,7 +67,7 @@ engine::Scene* TutorialScene::createScene(int target) {
 }
 
 TutorialScene* TutorialScene::create(int target) {
-    return engine::createAutoreleased(new (std::nothrow) TutorialScene(),
+    return engine::createAutoreleased(new TutorialScene(),
                                       [target](TutorialScene* layer) { return layer->init(target); });
 }
 
@@ -126,7 +128,7 @@ void TutorialScene::setSprites() {
     }
 
     if (engine::Label* label =
-            engine::Label::createWithBMFont("score_font.fnt", "0", engine::TextHAlignment::LEFT)) {
+            engine::Label::createWithBMFont(AssetNames::kScoreFont, "0", engine::TextHAlignment::LEFT)) {
         label->setAnchorPoint(engine::Vec2(1.f, 0.f));
         label->setPosition(winSize.width - kScoreRight, skipY - kScoreBelow);
         label->setVisible(false);
@@ -237,7 +239,7 @@ void TutorialScene::addScore() {
         std::snprintf(text, sizeof text, "%d", score);
         label->setString(text);
     }
-    CommonFunction::myEffectPlayWithFile("coin03.mp3");
+    CommonFunction::myEffectPlayWithFile(AssetNames::kPointSound);
 }
 
 void TutorialScene::endGame(bool success) {
@@ -315,6 +317,5 @@ void TutorialScene::goToNextScene() {
         engine::log("TutorialScene: cannot build the next scene (%d)", transitionScene);
         return;
     }
-    if (engine::TransitionFade* fade = engine::TransitionFade::create(kFadeDuration, next))
-        engine::Director::getInstance()->replaceScene(fade);
+    GameUi::replaceWithFade(next, kFadeDuration, "TutorialScene");
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "App/AssetNames.h"
 #include "Tutorial/TutorialEndingLayer.h"
 #include "Tutorial/TutorialHelpLayer.h"
 #include "Tutorial/TutorialSkipLayer.h"
@@ -48,7 +49,7 @@ public:
     // The tutorial's tag in the engine scene createScene makes.
     static constexpr int kTagTutorialScene = 10;
 
-    static constexpr const char* kAtlasPlist = "tutorial_image.plist";
+    static constexpr const char* kAtlasPlist = AssetNames::kTutorialAtlas;
     static constexpr const char* kAtlasTexture = "tutorial_image.png";
 
     // An engine scene holding a new tutorial as its child with tag 10.

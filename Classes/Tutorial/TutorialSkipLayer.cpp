@@ -17,9 +17,9 @@ constexpr float kButtonPadding = 12.5f;
 }  // namespace
 
 TutorialSkipLayer* TutorialSkipLayer::createWithDelegate(SkipDelegate* skipDelegate) {
-    return engine::createAutoreleased(
-        new (std::nothrow) TutorialSkipLayer(),
-        [skipDelegate](TutorialSkipLayer* layer) { return layer->initWithDelegate(skipDelegate); });
+    return engine::createAutoreleased(new TutorialSkipLayer(), [skipDelegate](TutorialSkipLayer* layer) {
+        return layer->initWithDelegate(skipDelegate);
+    });
 }
 
 bool TutorialSkipLayer::initWithDelegate(SkipDelegate* skipDelegate) {

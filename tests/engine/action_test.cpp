@@ -246,7 +246,9 @@ TEST_P(RotateToShortest, TurnsTheShorterWayAndEndsOnTheAngleAsked) {
 INSTANTIATE_TEST_SUITE_P(Angles, RotateToShortest,
                          ::testing::Values(TurnCase{350.f, 10.f, 360.f}, TurnCase{10.f, 350.f, 0.f},
                                            TurnCase{0.f, 180.f, 90.f}, TurnCase{180.f, -170.f, 185.f},
-                                           TurnCase{-90.f, 540.f, -135.f}, TurnCase{720.f, 30.f, 735.f}));
+                                           TurnCase{-90.f, 540.f, -135.f}, TurnCase{720.f, 30.f, 735.f},
+                                           // Exactly half a turn back is taken forwards, like half a turn on.
+                                           TurnCase{0.f, -180.f, 90.f}, TurnCase{180.f, 0.f, 270.f}));
 
 TEST_F(ActionCurve, MovesKeepMotionFromElsewhere) {
     Node* n = addNode();

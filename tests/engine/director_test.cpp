@@ -11,6 +11,7 @@
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/platform/NullRenderer.h"
+#include "tests/support/JournalScene.h"
 
 namespace {
 
@@ -27,49 +28,7 @@ protected:
     int deaths = 0;
 };
 
-// A scene that writes its life steps, with the frame they came in, to a journal.
-class JournalScene : public engine::Scene {
-public:
-    static JournalScene* create(std::string name, std::vector<std::string>* journal, int* deaths = nullptr) {
-        return engine::createAutoreleased(new JournalScene(std::move(name), journal, deaths),
-                                          [](JournalScene* s) { return s->init(); });
-    }
-    ~JournalScene() override {
-        if (deaths_)
-            ++*deaths_;
-    }
-    void onEnter() override {
-        Scene::onEnter();
-        note("enter");
-    }
-    void onEnterTransitionDidFinish() override {
-        Scene::onEnterTransitionDidFinish();
-        note("finished");
-    }
-    void onExitTransitionDidStart() override {
-        note("exitStart");
-        Scene::onExitTransitionDidStart();
-    }
-    void onExit() override {
-        note("exit");
-        Scene::onExit();
-    }
-    void cleanup() override {
-        note("cleanup");
-        Scene::cleanup();
-    }
-
-private:
-    JournalScene(std::string name, std::vector<std::string>* journal, int* deaths)
-        : name_(std::move(name)), journal_(journal), deaths_(deaths) {}
-    void note(const char* what) {
-        journal_->push_back(name_ + ":" + what + "@" +
-                            std::to_string(Director::getInstance()->getTotalFrames() + 1));
-    }
-    std::string name_;
-    std::vector<std::string>* journal_;
-    int* deaths_;
-};
+using testing_support::JournalScene;
 
 struct ResolutionCase {
     const char* name;

@@ -8,71 +8,13 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Renderer.h"
+#include "tests/support/JournalScene.h"
 
 namespace {
 
 using engine::Director;
 
-uint64_t currentFrame() {
-    return Director::getInstance()->getTotalFrames() + 1;
-}
-
-// Notes the frame of every life step, counts its updates, and draws its name.
-class FrameScene : public engine::Scene {
-public:
-    static FrameScene* create(std::string name, std::vector<std::string>* journal, int* deaths = nullptr) {
-        return engine::createAutoreleased(new FrameScene(std::move(name), journal, deaths),
-                                          [](FrameScene* s) {
-                                              if (!s->init())
-                                                  return false;
-                                              s->scheduleUpdate();
-                                              return true;
-                                          });
-    }
-    ~FrameScene() override {
-        if (deaths_)
-            ++*deaths_;
-    }
-    void onEnter() override {
-        Scene::onEnter();
-        note("enter");
-    }
-    void onEnterTransitionDidFinish() override {
-        Scene::onEnterTransitionDidFinish();
-        note("finished");
-    }
-    void onExitTransitionDidStart() override {
-        note("exitStart");
-        Scene::onExitTransitionDidStart();
-    }
-    void onExit() override {
-        note("exit");
-        Scene::onExit();
-    }
-    void cleanup() override {
-        note("cleanup");
-        Scene::cleanup();
-    }
-    void update(float) override {
-        ++updates;
-        lastUpdate = currentFrame();
-    }
-    void draw(engine::Renderer&, const engine::AffineTransform&, const engine::Color4B&) override { ++draws; }
-
-    int updates = 0;
-    uint64_t lastUpdate = 0;
-    int draws = 0;
-
-private:
-    FrameScene(std::string name, std::vector<std::string>* journal, int* deaths)
-        : name_(std::move(name)), journal_(journal), deaths_(deaths) {}
-    void note(const char* what) {
-        journal_->push_back(name_ + ":" + what + "@" + std::to_string(currentFrame()));
-    }
-    std::string name_;
-    std::vector<std::string>* journal_;
-    int* deaths_;
-};
+using testing_support::JournalScene;
 
 // Keeps the overlay alpha of each frame.
 class OverlayRecorder : public engine::Renderer {
@@ -89,7 +31,7 @@ class TransitionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         director->reset();
-        a = FrameScene::create("A", &journal, &deaths);
+        a = JournalScene::createUpdating("A", &journal, &deaths);
         director->runWithScene(a);
         director->mainLoop(nullptr);  // frame 1
     }
@@ -98,11 +40,11 @@ protected:
     Director* director = Director::getInstance();
     std::vector<std::string> journal;
     int deaths = 0;
-    FrameScene* a = nullptr;
+    JournalScene* a = nullptr;
 };
 
 TEST_F(TransitionTest, HalfSecondFadeEntersAtOnceTicksBothAndSwapsOnItsLastFrame) {
-    FrameScene* b = FrameScene::create("B", &journal, &deaths);
+    JournalScene* b = JournalScene::createUpdating("B", &journal, &deaths);
     director->replaceScene(engine::TransitionFade::create(0.5f, b));
     journal.clear();
 
@@ -131,7 +73,7 @@ TEST_F(TransitionTest, HalfSecondFadeEntersAtOnceTicksBothAndSwapsOnItsLastFrame
 }
 
 TEST_F(TransitionTest, OverlayRisesOnTheOldSceneAndFallsOnTheNew) {
-    FrameScene* b = FrameScene::create("B", &journal, &deaths);
+    JournalScene* b = JournalScene::createUpdating("B", &journal, &deaths);
     director->replaceScene(engine::TransitionFade::create(0.5f, b));
     OverlayRecorder renderer;
     a->retain();  // read after it has left
@@ -153,7 +95,7 @@ TEST_F(TransitionTest, OverlayRisesOnTheOldSceneAndFallsOnTheNew) {
 }
 
 TEST_F(TransitionTest, TouchesAreNotDeliveredDuringTheFade) {
-    FrameScene* b = FrameScene::create("B", &journal, &deaths);
+    JournalScene* b = JournalScene::createUpdating("B", &journal, &deaths);
     engine::EventDispatcher* dispatcher = director->getEventDispatcher();
     int touchesA = 0, touchesB = 0;
     for (auto [scene, count] : {std::pair{static_cast<engine::Scene*>(a), &touchesA},
@@ -178,11 +120,11 @@ TEST_F(TransitionTest, TouchesAreNotDeliveredDuringTheFade) {
 }
 
 TEST_F(TransitionTest, ReplacingDuringAFadeFinishesItFirst) {
-    FrameScene* b = FrameScene::create("B", &journal, &deaths);
+    JournalScene* b = JournalScene::createUpdating("B", &journal, &deaths);
     director->replaceScene(engine::TransitionFade::create(0.5f, b));
     for (int i = 0; i < 5; ++i)
         director->mainLoop(nullptr);
-    FrameScene* c = FrameScene::create("C", &journal, &deaths);
+    JournalScene* c = JournalScene::createUpdating("C", &journal, &deaths);
     director->replaceScene(engine::TransitionFade::create(0.5f, c));
     journal.clear();
     director->mainLoop(nullptr);  // frame 7
@@ -197,10 +139,10 @@ TEST_F(TransitionTest, ReplacingDuringAFadeFinishesItFirst) {
 }
 
 TEST_F(TransitionTest, PlainReplaceDuringAFadeLeavesNothingBehind) {
-    FrameScene* b = FrameScene::create("B", &journal, &deaths);
+    JournalScene* b = JournalScene::createUpdating("B", &journal, &deaths);
     director->replaceScene(engine::TransitionFade::create(1.f, b));
     director->mainLoop(nullptr);
-    FrameScene* c = FrameScene::create("C", &journal, &deaths);
+    JournalScene* c = JournalScene::createUpdating("C", &journal, &deaths);
     director->replaceScene(c);
     director->mainLoop(nullptr);
     EXPECT_EQ(director->getRunningScene(), c);
@@ -209,7 +151,8 @@ TEST_F(TransitionTest, PlainReplaceDuringAFadeLeavesNothingBehind) {
 }
 
 TEST_F(TransitionTest, ResetDuringAFadeDropsBothScenes) {
-    director->replaceScene(engine::TransitionFade::create(0.5f, FrameScene::create("B", &journal, &deaths)));
+    director->replaceScene(
+        engine::TransitionFade::create(0.5f, JournalScene::createUpdating("B", &journal, &deaths)));
     for (int i = 0; i < 3; ++i)
         director->mainLoop(nullptr);
     director->reset();
@@ -218,7 +161,7 @@ TEST_F(TransitionTest, ResetDuringAFadeDropsBothScenes) {
 }
 
 TEST_F(TransitionTest, PausedDirectorHoldsTheFade) {
-    FrameScene* b = FrameScene::create("B", &journal, &deaths);
+    JournalScene* b = JournalScene::createUpdating("B", &journal, &deaths);
     director->replaceScene(engine::TransitionFade::create(0.5f, b));
     director->mainLoop(nullptr);
     director->pause();

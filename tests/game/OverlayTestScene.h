@@ -22,8 +22,7 @@ namespace overlay_test {
 class TouchCounter : public engine::Layer {
 public:
     static TouchCounter* create() {
-        return engine::createAutoreleased(new (std::nothrow) TouchCounter(),
-                                          [](TouchCounter* t) { return t->init(); });
+        return engine::createAutoreleased(new TouchCounter(), [](TouchCounter* t) { return t->init(); });
     }
     bool init() override {
         if (!engine::Layer::init())

@@ -19,7 +19,7 @@ namespace {
 class PlainModal : public ModalLayer {
 public:
     static PlainModal* create(std::vector<std::string>* record, const char* name) {
-        return engine::createAutoreleased(new (std::nothrow) PlainModal(), [&](PlainModal* layer) {
+        return engine::createAutoreleased(new PlainModal(), [&](PlainModal* layer) {
             layer->record_ = record;
             layer->name_ = name;
             return layer->init();

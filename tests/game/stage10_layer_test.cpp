@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "App/PrivateUserDefault.h"
@@ -12,6 +13,7 @@
 #include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
+#include "tests/support/ColumnLayout.h"
 #include "tests/support/StageTestFixture.h"
 
 namespace {
@@ -37,16 +39,6 @@ public:
     using Stage10Layer::waveCount;
     using Stage10Layer::winSize;
 };
-
-struct ExpectedBlock {
-    float x;
-    float y;  // after parking
-    bool parked;
-};
-
-int drawInt(int low, int high) {
-    return low + static_cast<int>(engine::random32() % static_cast<uint32_t>(high - low + 1));
-}
 
 class Stage10LayerTest : public testing_support::StageTestFixture {
 protected:
@@ -83,28 +75,18 @@ protected:
         }
         return block;
     }
-    // The column for a seed: spacing r from [rLow, rLow + 1], the top, then each block's offset; upright
-    // blocks of size w stick out when their centre is less than w / 2 from an edge.
-    static std::vector<ExpectedBlock> drawColumn(uint64_t seed, int rLow, int parity, float headX, float h,
-                                                 bool goal) {
-        engine::setRandomSeed(seed);
+    // Where the blocks of the column that starts at `first` stand, in the order they were built.
+    static std::vector<engine::Point> columnFrom(const TestStage10* stage, size_t first) {
+        std::vector<engine::Point> pieces;
+        for (size_t i = first; i < stage->enemies.size(); ++i)
+            pieces.push_back(stage->enemies[i]->getPosition());
+        return pieces;
+    }
+    // The layout a column must follow: spacing from rLow, the parity's direction, parked above the screen.
+    static testing_support::ColumnRules rules(const TestStage10* stage, int rLow, int parity, bool goal) {
         const float w = blockWidth();
-        const float k = drawInt(rLow, rLow + 1) * 0.5f;
-        const float top = h - w * drawInt(1, 3) * 0.5f;
-        const int n = static_cast<int>(h / (w * k));
-        std::vector<ExpectedBlock> column;
-        for (int j = 0; j < n; ++j) {
-            const bool near = j % 2 == (parity == 0 ? 0 : 1);
-            const float dx = near ? 2 * w * drawInt(0, 1) : w * drawInt(2, 3);
-            const float y = parity == 0 ? w / 2 + j * w * k : top - j * w * k;
-            ExpectedBlock b{goal ? headX + W : headX + W + dx, y, false};
-            if (y + w / 2 > h || y - w / 2 < 0.f) {
-                b.parked = true;
-                b.y = h + w;
-            }
-            column.push_back(b);
-        }
-        return column;
+        const float h = stage->winSize.height;
+        return {w, h, stage->player->getPositionX() + W, rLow, parity, goal, h + w};
     }
     // Builds one column from the seed; the index of its first block.
     static size_t buildColumn(TestStage10* stage, uint64_t seed) {
@@ -171,19 +153,18 @@ TEST_F(Stage10LayerTest, ColumnsFollowTheSpacingOfTheScoreAndTheirParity) {
     for (const auto& c : cases) {
         TestStage10* stage = start(2);  // goal 90
         scoreUpTo(c.score);
+        std::set<long> offsets;  // every offset the seeds gave, to see the draws vary
         for (uint64_t seed = 1; seed <= 12; ++seed) {
             stage->waveCount = c.parity + 2 * static_cast<int>(seed);
             stage->player->setPositionX(100.f + seed);
-            const float headX = stage->player->getPositionX();
-            const auto expected = drawColumn(seed, c.rLow, c.parity, headX, stage->winSize.height, false);
             const size_t first = buildColumn(stage, seed);
-            ASSERT_EQ(stage->enemies.size() - first, expected.size()) << c.score << " seed " << seed;
-            for (size_t i = 0; i < expected.size(); ++i) {
-                const engine::Sprite* block = stage->enemies[first + i];
-                EXPECT_FLOAT_EQ(block->getPositionX(), expected[i].x)
-                    << c.score << " seed " << seed << " #" << i;
-                EXPECT_FLOAT_EQ(block->getPositionY(), expected[i].y)
-                    << c.score << " seed " << seed << " #" << i;
+            const auto pieces = columnFrom(stage, first);
+            EXPECT_TRUE(testing_support::columnFollowsLayout(pieces, rules(stage, c.rLow, c.parity, false)))
+                << c.score << " seed " << seed;
+            for (size_t i = 0; i < pieces.size(); ++i)
+                offsets.insert(std::lround(pieces[i].x - (stage->player->getPositionX() + W)));
+            for (size_t i = first; i < stage->enemies.size(); ++i) {
+                const engine::Sprite* block = stage->enemies[i];
                 EXPECT_FLOAT_EQ(block->getRotation(), 0.f);
                 EXPECT_FLOAT_EQ(block->getScale(), 1.25f);
                 EXPECT_EQ(block->getColor(), stage->mainColor);
@@ -193,6 +174,7 @@ TEST_F(Stage10LayerTest, ColumnsFollowTheSpacingOfTheScoreAndTheirParity) {
             }
             EXPECT_EQ(stage->getWaveCount(), c.parity + 2 * static_cast<int>(seed) + 1);
         }
+        EXPECT_GE(offsets.size(), 3u) << c.score << ": the offsets vary from column to column";
         expectPairedHighlights(stage);
         engine::Director::getInstance()->reset();
     }
@@ -207,15 +189,13 @@ TEST_F(Stage10LayerTest, ABlockParkedAboveTheScreenTakesItsHighlightThere) {
     int parked = 0;
     for (uint64_t seed = 1; seed <= 40; ++seed) {
         stage->waveCount = 1;
-        const auto expected = drawColumn(seed, 3, 1, stage->player->getPositionX(), h, false);
         const size_t first = buildColumn(stage, seed);
-        ASSERT_EQ(stage->enemies.size() - first, expected.size()) << seed;
-        for (size_t i = 0; i < expected.size(); ++i) {
-            const engine::Sprite* block = stage->enemies[first + i];
-            EXPECT_FLOAT_EQ(block->getPositionY(), expected[i].y) << seed << " #" << i;
-            if (expected[i].parked) {
+        EXPECT_TRUE(testing_support::columnFollowsLayout(columnFrom(stage, first), rules(stage, 3, 1, false)))
+            << seed;
+        for (size_t i = first; i < stage->enemies.size(); ++i) {
+            if (stage->enemies[i]->getPositionY() == h + blockWidth()) {
                 ++parked;
-                EXPECT_FLOAT_EQ(stage->enemyHighlights[first + i]->getPositionY(), h + blockWidth());
+                EXPECT_FLOAT_EQ(stage->enemyHighlights[i]->getPositionY(), h + blockWidth());
             }
         }
     }
@@ -233,13 +213,12 @@ TEST_F(Stage10LayerTest, TheColumnTwoShortOfTheGoalIsStraightGoalColouredAndTheL
         scoreUpTo(game_->getGoal() - c.shortOfGoal);
         const float headX = stage->player->getPositionX();
         // Scores from 21 on: even columns draw their spacing r from 5 and 6.
-        const auto expected = drawColumn(9, 5, 0, headX, stage->winSize.height, c.goalColumn);
         const size_t first = buildColumn(stage, 9);
-        ASSERT_EQ(stage->enemies.size() - first, expected.size());
-        for (size_t i = 0; i < expected.size(); ++i) {
-            const engine::Sprite* block = stage->enemies[first + i];
+        EXPECT_TRUE(
+            testing_support::columnFollowsLayout(columnFrom(stage, first), rules(stage, 5, 0, c.goalColumn)));
+        for (size_t i = first; i < stage->enemies.size(); ++i) {
+            const engine::Sprite* block = stage->enemies[i];
             EXPECT_EQ(block->getColor(), c.goalColumn ? stage->goalColor : stage->mainColor) << i;
-            EXPECT_FLOAT_EQ(block->getPositionX(), expected[i].x) << i;
             if (c.goalColumn) {
                 EXPECT_FLOAT_EQ(block->getPositionX(), headX + W) << i;
             }

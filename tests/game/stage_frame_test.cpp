@@ -22,8 +22,7 @@ constexpr float kPointDistance = 0.75f * W;
 class FrameStage : public StageLayer {
 public:
     static FrameStage* make() {
-        return engine::createAutoreleased(new (std::nothrow) FrameStage(),
-                                          [](FrameStage* s) { return s->init(); });
+        return engine::createAutoreleased(new FrameStage(), [](FrameStage* s) { return s->init(); });
     }
     void update(float) override {
         StageFrame::runFrame(*this, isGameEnd, [this] { calls.push_back("obstacle"); });

@@ -26,7 +26,7 @@ namespace testing_support {
 // A test's stage subclass, created and set up the way the game creates its stages.
 template <class T>
 T* makeStage() {
-    return engine::createAutoreleased(new (std::nothrow) T(), [](T* s) { return s->init(); });
+    return engine::createAutoreleased(new T(), [](T* s) { return s->init(); });
 }
 
 class StageTestFixture : public GameFixture {

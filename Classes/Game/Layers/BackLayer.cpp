@@ -39,7 +39,7 @@ engine::Action* chromaCycle(const std::array<engine::Color3B, 3>& colors, size_t
 }  // namespace
 
 BackLayer* BackLayer::create(int skin, bool invertGround) {
-    return engine::createAutoreleased(new (std::nothrow) BackLayer(),
+    return engine::createAutoreleased(new BackLayer(),
                                       [&](BackLayer* layer) { return layer->init(skin, invertGround); });
 }
 

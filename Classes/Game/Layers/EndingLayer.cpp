@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
+#include "App/GameUi.h"
 #include "Game/GameScene.h"
+#include "Game/StageTable.h"
 #include "Menu/TitleScene.h"
 #include "Native/NativeInterface.h"
 #include "engine/ActionInstant.h"
@@ -22,38 +25,17 @@
 
 namespace {
 
-constexpr const char* kTapSound = "btn_tap.mp3";
+using AssetNames::kTapSound;
 constexpr const char* kGameTitle = "ピルネト";
-constexpr int kLastStage = 10;
+constexpr int kLastStage = StageTable::kStageCount;
 constexpr float kFadeDuration = 0.3f;
 constexpr float kButtonScale = 0.75f;
 constexpr float kButtonPadding = 15.f;
 
-engine::MenuItemSprite* createButton(const char* frame, const engine::MenuCallback& callback) {
-    engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(frame);
-    engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frame);
-    if (!normal || !pressed)
-        return nullptr;
-    pressed->setColor(engine::Color3B::GRAY);
-    engine::MenuItemSprite* item = engine::MenuItemSprite::create(normal, pressed, callback);
-    if (item)
-        item->setScale(kButtonScale);
-    return item;
-}
-
-void replaceWithFade(engine::Scene* next) {
-    if (!next) {
-        engine::log("EndingLayer: no scene to go to");
-        return;
-    }
-    if (engine::TransitionFade* fade = engine::TransitionFade::create(kFadeDuration, next))
-        engine::Director::getInstance()->replaceScene(fade);
-}
-
 }  // namespace
 
 EndingLayer* EndingLayer::create(_GameMode mode, int stage, int score, bool isSuccess, int endingStatus) {
-    return engine::createAutoreleased(new (std::nothrow) EndingLayer(), [&](EndingLayer* layer) {
+    return engine::createAutoreleased(new EndingLayer(), [&](EndingLayer* layer) {
         return layer->init(mode, stage, score, isSuccess, endingStatus);
     });
 }
@@ -97,8 +79,11 @@ void EndingLayer::setMenu() {
         engine::log("EndingLayer: no result picture %s", resultFrame);
     }
 
-    auto* retry = createButton("ending_btn_1.png", [this](engine::Ref* sender) { restartTouched(sender); });
-    auto* title = createButton("ending_btn_2.png", [this](engine::Ref* sender) { titleTouched(sender); });
+    auto* retry = GameUi::createGreyPressedButton(
+        AssetNames::kResumeButtonFrame, [this](engine::Ref* sender) { restartTouched(sender); },
+        kButtonScale);
+    auto* title = GameUi::createGreyPressedButton(
+        AssetNames::kTitleButtonFrame, [this](engine::Ref* sender) { titleTouched(sender); }, kButtonScale);
     if (!retry && !title) {
         engine::log("EndingLayer: no buttons");
         return;
@@ -167,12 +152,13 @@ void EndingLayer::closeSplashLayer() {
 
 void EndingLayer::restartTouched(engine::Ref* /*sender*/) {
     CommonFunction::myEffectPlayWithFile(kTapSound);
-    replaceWithFade(GameScene::createScene(gameMode, getNextStage(), true));
+    GameUi::replaceWithFade(GameScene::createScene(gameMode, getNextStage(), true), kFadeDuration,
+                            "EndingLayer");
 }
 
 void EndingLayer::titleTouched(engine::Ref* /*sender*/) {
     CommonFunction::myEffectPlayWithFile(kTapSound);
-    replaceWithFade(TitleScene::createScene(false));
+    GameUi::replaceWithFade(TitleScene::createScene(false), kFadeDuration, "EndingLayer");
 }
 
 void EndingLayer::tweetTouched() {

@@ -2,17 +2,18 @@
 
 #include <new>
 
+#include "App/AssetNames.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
 
 namespace {
 
-constexpr const char* kEnemyFrame = "main_enemy_stage_2.png";
+constexpr const char* kEnemyFrame = AssetNames::kEnemyFrame2;
 
 }  // namespace
 
 EnemyStage3* EnemyStage3::createType(bool isRun) {
-    return engine::createAutoreleased(new (std::nothrow) EnemyStage3(),
+    return engine::createAutoreleased(new EnemyStage3(),
                                       [isRun](EnemyStage3* e) { return e->initType(isRun); });
 }
 

@@ -2,17 +2,18 @@
 
 #include <new>
 
+#include "App/AssetNames.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
 
 namespace {
 
-constexpr const char* kDartFrame = "main_enemy_stage_6.png";
+constexpr const char* kDartFrame = AssetNames::kEnemyFrame6;
 
 }  // namespace
 
 EnemyStage6* EnemyStage6::createType(bool isRun) {
-    return engine::createAutoreleased(new (std::nothrow) EnemyStage6(),
+    return engine::createAutoreleased(new EnemyStage6(),
                                       [isRun](EnemyStage6* e) { return e->initType(isRun); });
 }
 

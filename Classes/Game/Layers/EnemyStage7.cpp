@@ -2,17 +2,18 @@
 
 #include <new>
 
+#include "App/AssetNames.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
 
 namespace {
 
-constexpr const char* kStickFrame = "main_enemy_stage_7.png";
+constexpr const char* kStickFrame = AssetNames::kEnemyFrame7;
 
 }  // namespace
 
 EnemyStage7* EnemyStage7::createType(int type) {
-    return engine::createAutoreleased(new (std::nothrow) EnemyStage7(),
+    return engine::createAutoreleased(new EnemyStage7(),
                                       [type](EnemyStage7* e) { return e->initType(type); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "App/AssetNames.h"
 #include "Game/Layers/BubbleLayer.h"
 #include "Game/Layers/RainLayer.h"
 #include "Game/Layers/SkinTable.h"
@@ -19,7 +20,7 @@ constexpr int kLastSkin = 6;
 constexpr float kWeatherFadeOut = 0.1f;
 constexpr float kWeatherFadeIn = 0.2f;
 
-constexpr const char* kNameFont = "main_font.ttf";
+constexpr const char* kNameFont = AssetNames::kMainFont;
 constexpr float kNameFontSize = 24.f;
 constexpr float kNameHeight = 0.75f;  // of the screen height
 constexpr float kNameDelay = 1.f;
@@ -30,8 +31,7 @@ constexpr uint8_t kNameOpacity = 204;
 }  // namespace
 
 FrontLayer* FrontLayer::create(int skin) {
-    return engine::createAutoreleased(new (std::nothrow) FrontLayer(),
-                                      [&](FrontLayer* layer) { return layer->init(skin); });
+    return engine::createAutoreleased(new FrontLayer(), [&](FrontLayer* layer) { return layer->init(skin); });
 }
 
 bool FrontLayer::init(int skinIndex) {

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "App/PrivateUserDefault.h"
 #include "Native/NativeInterface.h"
@@ -40,9 +41,8 @@ engine::Action* createPulse() {
 }  // namespace
 
 HelpLayer* HelpLayer::create(HelpDelegate* delegate, int stage, int goal, bool isRevive) {
-    return engine::createAutoreleased(new (std::nothrow) HelpLayer(), [&](HelpLayer* layer) {
-        return layer->init(delegate, stage, goal, isRevive);
-    });
+    return engine::createAutoreleased(
+        new HelpLayer(), [&](HelpLayer* layer) { return layer->init(delegate, stage, goal, isRevive); });
 }
 
 bool HelpLayer::init(HelpDelegate* helpDelegate, int helpStage, int goal, bool revive) {
@@ -85,7 +85,7 @@ void HelpLayer::setHelpSprite(int helpStage, int goal) {
                 card->addChild(clear, kTagClearText, kTagClearText);
             }
             if (engine::Label* goalLabel =
-                    engine::Label::createWithBMFont("help_score_font.fnt", format("%d", goal))) {
+                    engine::Label::createWithBMFont(AssetNames::kHelpScoreFont, format("%d", goal))) {
                 goalLabel->setColor(kGoalColor);
                 goalLabel->setScale(kGoalScale);
                 goalLabel->setPosition(size.width * kGoalX, size.height * kGoalRowY);
@@ -124,7 +124,7 @@ void HelpLayer::setHelpSprite(int helpStage, int goal) {
         }
     } else if (!challenge) {
         if (engine::Label* label =
-                engine::Label::createWithTTF(format("ステージ%d", helpStage), "main_font.ttf", 32)) {
+                engine::Label::createWithTTF(format("ステージ%d", helpStage), AssetNames::kMainFont, 32)) {
             label->setPosition(center.x, winSize.height * 0.75f);
             addChild(label, kTagStageLabel, kTagStageLabel);
         }
@@ -141,7 +141,7 @@ void HelpLayer::showLebelLabel() {
     const int level = CommonFunction::addSaturated(PrivateUserDefault::getClearCount(stage), 1);
     if (level <= 1)
         return;
-    engine::Label* label = engine::Label::createWithTTF(format("level %d", level), "main_font.ttf", 20);
+    engine::Label* label = engine::Label::createWithTTF(format("level %d", level), AssetNames::kMainFont, 20);
     if (!label)
         return;
     label->setPosition(center.x, winSize.height * 0.65f);

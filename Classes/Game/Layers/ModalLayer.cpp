@@ -14,10 +14,8 @@ engine::EventDispatcher* dispatcher() {
 }  // namespace
 
 ModalLayer::~ModalLayer() {
-    if (touchListener) {
+    if (touchListener)
         dispatcher()->removeEventListener(touchListener);
-        touchListener->release();
-    }
 }
 
 bool ModalLayer::init() {
@@ -32,7 +30,6 @@ bool ModalLayer::init() {
         engine::log("ModalLayer: cannot create the touch listener");
         return true;
     }
-    touchListener->retain();
     touchListener->setSwallowTouches(true);
     touchListener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
         return onTouchBegan(touch, event);

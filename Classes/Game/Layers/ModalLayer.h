@@ -2,12 +2,13 @@
 // can be touched while it is shown, and that can remove itself.
 #pragma once
 
+#include "engine/EventListener.h"
 #include "engine/Layer.h"
+#include "engine/RefPtr.h"
 #include "engine/Types.h"
 
 namespace engine {
 class Event;
-class EventListenerTouchOneByOne;
 class Ref;
 class Touch;
 }  // namespace engine
@@ -35,5 +36,5 @@ protected:
 
     engine::Size winSize;
     engine::Vec2 center;
-    engine::EventListenerTouchOneByOne* touchListener = nullptr;  // retained
+    engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;
 };

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "App/AssetNames.h"
+#include "App/GameUi.h"
 #include "Native/NativeInterface.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
@@ -14,24 +16,11 @@ namespace {
 constexpr float kButtonScale = 0.75f;
 constexpr float kButtonPadding = 15.f;
 
-engine::MenuItemSprite* createButton(const char* frame, const engine::MenuCallback& callback) {
-    engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(frame);
-    engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frame);
-    if (!normal || !pressed)
-        return nullptr;
-    pressed->setColor(engine::Color3B::GRAY);
-    engine::MenuItemSprite* item = engine::MenuItemSprite::create(normal, pressed, callback);
-    if (item)
-        item->setScale(kButtonScale);
-    return item;
-}
-
 }  // namespace
 
 PauseLayer* PauseLayer::createWithDelegate(PauseDelegate* delegate) {
-    return engine::createAutoreleased(new (std::nothrow) PauseLayer(), [delegate](PauseLayer* layer) {
-        return layer->initWithDelegate(delegate);
-    });
+    return engine::createAutoreleased(
+        new PauseLayer(), [delegate](PauseLayer* layer) { return layer->initWithDelegate(delegate); });
 }
 
 bool PauseLayer::initWithDelegate(PauseDelegate* pauseDelegate) {
@@ -50,8 +39,11 @@ void PauseLayer::setBG() {
 }
 
 void PauseLayer::setMenu() {
-    auto* resume = createButton("ending_btn_1.png", [this](engine::Ref* sender) { restartTouched(sender); });
-    auto* title = createButton("ending_btn_2.png", [this](engine::Ref* sender) { titleTouched(sender); });
+    auto* resume = GameUi::createGreyPressedButton(
+        AssetNames::kResumeButtonFrame, [this](engine::Ref* sender) { restartTouched(sender); },
+        kButtonScale);
+    auto* title = GameUi::createGreyPressedButton(
+        AssetNames::kTitleButtonFrame, [this](engine::Ref* sender) { titleTouched(sender); }, kButtonScale);
     if (!resume && !title) {
         engine::log("PauseLayer: no buttons");
         return;

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "VideoAd/VideoAdUtil.h"
 #include "engine/ActionInstant.h"
@@ -22,8 +23,8 @@ namespace {
 constexpr const char* kDiskFrame = "revive_disk.png";
 constexpr const char* kReviveTextFrame = "revive_text_revive.png";
 constexpr const char* kSkipFrame = "revive_btn_skip.png";
-constexpr const char* kFont = "main_font.ttf";
-constexpr const char* kSound = "coin03.mp3";
+constexpr const char* kFont = AssetNames::kMainFont;
+constexpr const char* kSound = AssetNames::kPointSound;
 // The failure note: centred in the 60 points under the share prompt's frame, on a white band of its own, and
 // left up long enough to read a sentence.
 constexpr float kFailureTextY = 30.f;
@@ -60,7 +61,7 @@ engine::Node* rootOf(engine::Node* node) {
 }  // namespace
 
 ReviveLayer* ReviveLayer::createWithDelegate(ReviveDelegate* delegate, int score, int goal) {
-    return engine::createAutoreleased(new (std::nothrow) ReviveLayer(), [&](ReviveLayer* layer) {
+    return engine::createAutoreleased(new ReviveLayer(), [&](ReviveLayer* layer) {
         return layer->initWithDelegate(delegate, score, goal);
     });
 }

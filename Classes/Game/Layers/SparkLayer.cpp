@@ -1,12 +1,13 @@
 #include "Game/Layers/SparkLayer.h"
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "engine/ActionInterval.h"
 #include "engine/Sprite.h"
 
 namespace {
 
-constexpr const char* kFrame = "main_bg_snow.png";
+constexpr const char* kFrame = AssetNames::kSnowFrame;
 constexpr engine::Color3B kTint{254, 211, 0};
 constexpr float kRiseSpeed = 300.f;
 

@@ -3,7 +3,9 @@
 #include <array>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
+#include "App/GameUi.h"
 #include "Native/NativeInterface.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kTapSound = "btn_tap.mp3";
+using AssetNames::kTapSound;
 constexpr std::array<const char*, 3> kTextFrames = {"splash_str_tweet.png", "splash_str_review.png",
                                                     "splash_str_ranking.png"};
 constexpr float kFrameBottom = 60.f;
@@ -22,19 +24,10 @@ constexpr float kTextFromTop = 27.5f;
 constexpr float kButtonsAboveFrameBottom = 10.f + 250.f + 32.5f;
 constexpr float kButtonPadding = 20.f;
 
-engine::MenuItemSprite* createButton(const char* frame, const engine::MenuCallback& callback) {
-    engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(frame);
-    engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frame);
-    if (!normal || !pressed)
-        return nullptr;
-    pressed->setColor(engine::Color3B::GRAY);
-    return engine::MenuItemSprite::create(normal, pressed, callback);
-}
-
 }  // namespace
 
 SplashLayer* SplashLayer::createWithDelegate(SplashDelegate* delegate, int type) {
-    return engine::createAutoreleased(new (std::nothrow) SplashLayer(), [delegate, type](SplashLayer* layer) {
+    return engine::createAutoreleased(new SplashLayer(), [delegate, type](SplashLayer* layer) {
         return layer->initWithDelegate(delegate, type);
     });
 }
@@ -83,8 +76,10 @@ void SplashLayer::setMenu() {
         addChild(text, kTagText, kTagText);
     }
 
-    auto* yes = createButton("splash_btn_yes.png", [this](engine::Ref* sender) { yesTouched(sender); });
-    auto* no = createButton("splash_btn_no.png", [this](engine::Ref* sender) { noTouched(sender); });
+    auto* yes = GameUi::createGreyPressedButton("splash_btn_yes.png",
+                                                [this](engine::Ref* sender) { yesTouched(sender); });
+    auto* no = GameUi::createGreyPressedButton("splash_btn_no.png",
+                                               [this](engine::Ref* sender) { noTouched(sender); });
     if (!yes && !no) {
         engine::log("SplashLayer: no buttons");
         return;

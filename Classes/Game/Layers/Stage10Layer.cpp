@@ -3,15 +3,16 @@
 #include <cstdint>
 #include <new>
 
-#include "Game/GameScene.h"
+#include "App/AssetNames.h"
 #include "Game/Layers/Stage3Layer.h"
 #include "Game/Layers/StageFrame.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
 namespace {
 
-constexpr const char* kBlockFrame = "main_enemy_stage_2.png";
+constexpr const char* kBlockFrame = AssetNames::kEnemyFrame2;
 constexpr const char* kBlockHighlightFrame = "main_enemy_highlight_stage_2.png";
 
 constexpr float kBlockScale = 1.25f;
@@ -27,8 +28,7 @@ void removeFront(std::deque<engine::Sprite*>& sprites) {
 }  // namespace
 
 Stage10Layer* Stage10Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage10Layer(),
-                                      [](Stage10Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage10Layer(), [](Stage10Layer* s) { return s->init(); });
 }
 
 bool Stage10Layer::init() {
@@ -92,7 +92,7 @@ void Stage10Layer::createEnemy() {
         engine::log("Stage10Layer: blocks have no size, no column is made");
         return;
     }
-    const GameScene* scene = getGameScene();
+    const StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     const bool goalColumn = scene && scene->getGoal() - 2 == s;
 

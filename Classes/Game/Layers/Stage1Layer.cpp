@@ -2,9 +2,10 @@
 
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
 #include "App/PrivateUserDefault.h"
-#include "Game/GameScene.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kBarFrame = "main_enemy_stage_1.png";
+constexpr const char* kBarFrame = AssetNames::kEnemyFrame1;
 constexpr const char* kBarHighlightFrame = "main_enemy_highlight_stage_1.png";
 
 constexpr int kBarCount = 6;  // three pairs
@@ -30,8 +31,7 @@ float drawBarSpace() {
 }  // namespace
 
 Stage1Layer* Stage1Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage1Layer(),
-                                      [](Stage1Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage1Layer(), [](Stage1Layer* s) { return s->init(); });
 }
 
 bool Stage1Layer::init() {
@@ -139,7 +139,7 @@ void Stage1Layer::update(float) {
     updateBar();
     if (isChallenge())
         return;
-    GameScene* scene = getGameScene();
+    StageRunDelegate* scene = getRunDelegate();
     if (scene && scene->getScore() >= scene->getGoal()) {
         // Queued every frame at the goal; the first to fire clears, the rest find the stage ended.
         runAction(engine::Sequence::create(engine::DelayTime::create(kClearDelay),
@@ -150,7 +150,7 @@ void Stage1Layer::update(float) {
 void Stage1Layer::updateBar() {
     if (!player)
         return;
-    GameScene* scene = getGameScene();
+    StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     const int b = scene ? scene->getBest() : 0;
     const int goal = scene ? scene->getGoal() : 0;
@@ -212,7 +212,7 @@ void Stage1Layer::updateBar() {
 
 void Stage1Layer::gameStart() {
     StageLayer::gameStart();
-    GameScene* scene = getGameScene();
+    StageRunDelegate* scene = getRunDelegate();
     const int b = scene ? scene->getBest() : 0;
     if (b < 1 || b > 3)
         return;

@@ -2,16 +2,17 @@
 
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
-#include "Game/GameScene.h"
 #include "Game/Layers/StageFrame.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
 namespace {
 
-constexpr const char* kBarFrame = "main_enemy_stage_4.png";
+constexpr const char* kBarFrame = AssetNames::kEnemyFrame4;
 constexpr int kBarCount = 7;
 constexpr float kBarScale = 0.25f;
 constexpr float kCreationGapFactor = 3.35f;
@@ -21,8 +22,7 @@ constexpr StageFrame::DistanceRule kDistanceRule{0.7f, 0.35f};
 }  // namespace
 
 Stage2Layer* Stage2Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage2Layer(),
-                                      [](Stage2Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage2Layer(), [](Stage2Layer* s) { return s->init(); });
 }
 
 bool Stage2Layer::init() {
@@ -119,7 +119,7 @@ void Stage2Layer::createBar() {
 void Stage2Layer::updateBar() {
     if (!player)
         return;
-    GameScene* scene = getGameScene();
+    StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     for (size_t i = 0; i < bars.size(); ++i) {
         engine::Sprite* bar = bars[i];

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
-#include "Game/GameScene.h"
 #include "Game/Layers/CircleRectHit.h"
 #include "Game/Layers/EnemyStage3.h"
 #include "Game/Layers/StageFrame.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kEnemyFrame = "main_enemy_stage_2.png";
+constexpr const char* kEnemyFrame = AssetNames::kEnemyFrame2;
 
 constexpr float kEnemyRotation = 45.f;
 constexpr float kEnemyScale = 1.25f;
@@ -72,8 +73,7 @@ bool sticksOut(const engine::Rect& box, float winHeight) {
 // --- stage ---
 
 Stage3Layer* Stage3Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage3Layer(),
-                                      [](Stage3Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage3Layer(), [](Stage3Layer* s) { return s->init(); });
 }
 
 bool Stage3Layer::init() {
@@ -136,7 +136,7 @@ void Stage3Layer::createEnemy() {
         engine::log("Stage3Layer: enemies have no size, no column is made");
         return;
     }
-    const GameScene* scene = getGameScene();
+    const StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     const bool goalColumn = scene && scene->getGoal() - 2 == s;
 

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
-#include "Game/GameScene.h"
 #include "Game/Layers/StageFrame.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kRoadFrame = "main_enemy_stage_4.png";
+constexpr const char* kRoadFrame = AssetNames::kEnemyFrame4;
 
 constexpr float kRoadScaleX = 1.25f;
 constexpr float kRoadOverlap = 1.f;  // neighbouring blocks share a point so no seam opens between them
@@ -57,8 +58,7 @@ int drawRoadType(int score) {
 }  // namespace
 
 Stage4Layer* Stage4Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage4Layer(),
-                                      [](Stage4Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage4Layer(), [](Stage4Layer* s) { return s->init(); });
 }
 
 bool Stage4Layer::init() {
@@ -106,7 +106,7 @@ void Stage4Layer::updatePlayer() {
 }
 
 void Stage4Layer::createRoad(int type, float y, bool isInitial) {
-    GameScene* scene = getGameScene();
+    StageRunDelegate* scene = getRunDelegate();
     const int s = isInitial || !scene ? 0 : scene->getScore();
 
     engine::Sprite* block = engine::Sprite::createWithSpriteFrameName(kRoadFrame);

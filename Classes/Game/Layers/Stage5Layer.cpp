@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
-#include "Game/GameScene.h"
 #include "Game/Layers/StageFrame.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
 namespace {
 
-constexpr const char* kBlockFrame = "main_enemy_stage_2.png";
+constexpr const char* kBlockFrame = AssetNames::kEnemyFrame2;
 
 constexpr float kFirstSpacing = 5.5f;  // block widths from the last column's right edge to the next centre
 constexpr float kGoalShortening = 1.5f;
@@ -43,8 +44,7 @@ int drawRebuildStep(int score) {
 }  // namespace
 
 Stage5Layer* Stage5Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage5Layer(),
-                                      [](Stage5Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage5Layer(), [](Stage5Layer* s) { return s->init(); });
 }
 
 bool Stage5Layer::init() {
@@ -119,7 +119,7 @@ void Stage5Layer::driftBlock(int column, engine::Sprite* block, float drift) {
 void Stage5Layer::updateBar() {
     if (!player || blocks.size() < static_cast<size_t>(kColumnCount * kBlocksPerColumn))
         return;
-    GameScene* scene = getGameScene();
+    StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     const float w = blockWidth;
     const float h = blockHeight;

@@ -3,17 +3,18 @@
 #include <cmath>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
-#include "Game/GameScene.h"
 #include "Game/Layers/EnemyStage6.h"
 #include "Game/Layers/StageFrame.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
 namespace {
 
-constexpr const char* kDartFrame = "main_enemy_stage_6.png";
+constexpr const char* kDartFrame = AssetNames::kEnemyFrame6;
 
 constexpr int kFirstWaveInterval = 100;  // the first column once the counter passes this: after 101 frames
 constexpr int kDartsPerColumn = 7;
@@ -40,8 +41,7 @@ int drawWaveInterval(int score) {
 }  // namespace
 
 Stage6Layer* Stage6Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage6Layer(),
-                                      [](Stage6Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage6Layer(), [](Stage6Layer* s) { return s->init(); });
 }
 
 void Stage6Layer::initVariables() {
@@ -64,7 +64,7 @@ float Stage6Layer::aimRotation(float dartX, float dartY, float headX, float head
 }
 
 void Stage6Layer::updateEnemy() {
-    const GameScene* scene = getGameScene();
+    const StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     if (++frameCount > waveInterval) {
         frameCount = 0;
@@ -103,7 +103,7 @@ void Stage6Layer::updateEnemy() {
 }
 
 void Stage6Layer::createEnemy() {
-    const GameScene* scene = getGameScene();
+    const StageRunDelegate* scene = getRunDelegate();
     if (!scene || !player)
         return;
     const int goal = scene->getGoal();

@@ -2,16 +2,17 @@
 
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
-#include "Game/GameScene.h"
 #include "Game/Layers/CircleRectHit.h"
 #include "Game/Layers/EnemyStage7.h"
 #include "Game/Layers/StageFrame.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/Sprite.h"
 
 namespace {
 
-constexpr const char* kStickFrame = "main_enemy_stage_7.png";
+constexpr const char* kStickFrame = AssetNames::kEnemyFrame7;
 
 constexpr int kFirstWaveInterval = 100;  // the first group once the counter passes this
 constexpr int kSticksPerGroup = 4;
@@ -43,8 +44,7 @@ float turnFor(int score) {
 }  // namespace
 
 Stage7Layer* Stage7Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage7Layer(),
-                                      [](Stage7Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage7Layer(), [](Stage7Layer* s) { return s->init(); });
 }
 
 void Stage7Layer::initVariables() {
@@ -69,7 +69,7 @@ void Stage7Layer::updatePlayer() {
 }
 
 void Stage7Layer::updateEnemy() {
-    const GameScene* scene = getGameScene();
+    const StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     if (++frameCount > waveInterval) {
         frameCount = 0;
@@ -100,7 +100,7 @@ void Stage7Layer::updateEnemy() {
 void Stage7Layer::createEnemy() {
     if (!player)
         return;
-    const GameScene* scene = getGameScene();
+    const StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     if (scene && s >= scene->getGoal() - 1)
         return;

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "App/CommonFunction.h"
-#include "Game/GameScene.h"
 #include "Game/Layers/StageFrame.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
@@ -52,8 +52,7 @@ int drawShiftSteps(float scale) {
 }  // namespace
 
 Stage8Layer* Stage8Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage8Layer(),
-                                      [](Stage8Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage8Layer(), [](Stage8Layer* s) { return s->init(); });
 }
 
 void Stage8Layer::initVariables() {
@@ -99,7 +98,7 @@ void Stage8Layer::updateEnemy() {
 void Stage8Layer::createEnemy() {
     if (goalWavePlaced || !player)
         return;
-    const GameScene* scene = getGameScene();
+    const StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     const bool goalColumn = scene && scene->getGoal() - 2 == s;
     const float headX = player->getPositionX();

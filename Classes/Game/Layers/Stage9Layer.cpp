@@ -3,15 +3,16 @@
 #include <cstdint>
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
-#include "Game/GameScene.h"
 #include "Game/Layers/StageFrame.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
 namespace {
 
-constexpr const char* kEnemyFrame = "main_enemy_stage_5_1.png";
+constexpr const char* kEnemyFrame = AssetNames::kEnemyFrame5Standing;
 constexpr const char* kEnemyHighlightFrame = "main_enemy_highlight_stage_5.png";
 
 constexpr float kPointsPerMeter = PhysicsSprite::kPointsPerMeter;
@@ -37,8 +38,7 @@ float toBodyAngle(float spriteDegrees) {
 }  // namespace
 
 Stage9Layer* Stage9Layer::create() {
-    return engine::createAutoreleased(new (std::nothrow) Stage9Layer(),
-                                      [](Stage9Layer* s) { return s->init(); });
+    return engine::createAutoreleased(new Stage9Layer(), [](Stage9Layer* s) { return s->init(); });
 }
 
 Stage9Layer::~Stage9Layer() {
@@ -122,7 +122,7 @@ bool Stage9Layer::isBehind(const engine::Sprite* sprite) const {
 void Stage9Layer::updateEnemy() {
     if (!player)
         return;
-    GameScene* scene = getGameScene();
+    StageRunDelegate* scene = getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
 
     if (++frameCount > waveInterval) {
@@ -181,7 +181,7 @@ void Stage9Layer::createEnemy() {
         engine::log("Stage9Layer: no %s, no obstacle this time", kEnemyFrame);
         return;
     }
-    GameScene* scene = getGameScene();
+    StageRunDelegate* scene = getRunDelegate();
     const bool goalColored = scene && scene->getScore() >= scene->getGoal() - 2;
     enemy->setColor(goalColored ? goalColor : mainColor);
 

@@ -1,6 +1,6 @@
 #include "Game/Layers/StageFrame.h"
 
-#include "Game/GameScene.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
@@ -9,7 +9,7 @@
 namespace StageFrame {
 
 bool queueClearAtGoal(StageLayer& stage) {
-    GameScene* scene = stage.getGameScene();
+    StageRunDelegate* scene = stage.getRunDelegate();
     if (!scene || scene->getScore() < scene->getGoal())
         return false;
     StageLayer* target = &stage;
@@ -28,7 +28,7 @@ float nextPointX(int s, float scoreDistance, const DistanceRule& rule, float win
 
 bool scoreByDistance(StageLayer& stage, float& scoreDistance, const DistanceRule& rule, float winWidth,
                      float playerX) {
-    GameScene* scene = stage.getGameScene();
+    StageRunDelegate* scene = stage.getRunDelegate();
     const int s = scene ? scene->getScore() : 0;
     scoreDistance += s < 1 ? rule.firstPointRate : kDistancePerFrame;
     bool scored = false;

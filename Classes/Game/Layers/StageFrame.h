@@ -3,14 +3,13 @@
 // distance flown that most stages use. Plain free functions a stage calls from its own update.
 #pragma once
 
+#include "Game/Layers/PlayerActions.h"
 #include "Game/Layers/StageLayer.h"
-
-class GameScene;
 
 namespace StageFrame {
 
-// The wait between reaching the goal and the clear; the head keeps flying (and can die) meanwhile.
-constexpr float kClearDelay = 0.5f;
+// The wait between reaching the goal and the clear.
+constexpr float kClearDelay = PlayerActions::kClearDelay;
 // After the first point, one point per this share of the screen width flown.
 constexpr float kPointDistanceFactor = 0.75f;
 // Added to the score distance each frame once the first point is in.

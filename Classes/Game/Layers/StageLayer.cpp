@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "App/AssetNames.h"
 #include "App/CommonFunction.h"
-#include "Game/GameScene.h"
+#include "Game/Layers/PlayerActions.h"
 #include "Game/Layers/SkinTable.h"
+#include "Game/Layers/StageRunDelegate.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
@@ -14,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kRopeFrame = "main_rope.png";
+using AssetNames::kRopeFrame;
 constexpr const char* kRopeHighlightFrame = "main_rope_highlight.png";
 constexpr const char* kBestLineFrame = "main_mark_line_broken.png";
 constexpr const char* kBestMarkFrame = "main_mark_best.png";
@@ -29,32 +31,6 @@ constexpr float kUndeadSeconds = 2.5f;
 
 uint8_t toOpacity(int value) {
     return static_cast<uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
-}
-
-// Springs up a little, falls off the bottom while drifting right, and fades out.
-void runDieActions(engine::Node* node, float screenHeight) {
-    const int r1 = CommonFunction::getRandInt(0, 10);
-    const int r2 = CommonFunction::getRandInt(0, 10);
-    const int r3 = CommonFunction::getRandInt(0, 10);
-    const int r4 = CommonFunction::getRandInt(0, 10);
-    node->runAction(engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.2f + 0.02f * r1),
-                                             engine::ScaleTo::create(0.75f, 1.0f)));
-    node->runAction(engine::JumpBy::create(1.4f + 0.05f * r2, engine::Vec2(5.f * r3, -screenHeight),
-                                           screenHeight * (0.1f + 0.05f * r4), 1));
-    node->runAction(
-        engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeOut::create(0.75f)));
-}
-
-// Jumps back to where it died and fades in, each piece after its own small random delay.
-void runReviveActions(engine::Node* node, const engine::Point& target, float screenHeight) {
-    const int r = CommonFunction::getRandInt(0, 10);
-    const int rHeight = CommonFunction::getRandInt(0, 10);
-    const float delay = 0.05f * r;
-    node->runAction(engine::Sequence::create(
-        engine::DelayTime::create(delay),
-        engine::JumpTo::create(1.0f - delay, target, screenHeight * (0.1f + 0.05f * rHeight), 1)));
-    node->runAction(
-        engine::Sequence::create(engine::DelayTime::create(delay), engine::FadeIn::create(0.6f - delay)));
 }
 
 }  // namespace
@@ -111,8 +87,8 @@ void StageLayer::setInputLayer() {
     addChild(input, kTagInputLayer, kTagInputLayer);
 }
 
-GameScene* StageLayer::getGameScene() const {
-    return dynamic_cast<GameScene*>(getParent());
+StageRunDelegate* StageLayer::getRunDelegate() const {
+    return dynamic_cast<StageRunDelegate*>(getParent());
 }
 
 // --- player and rope ---
@@ -253,11 +229,11 @@ bool StageLayer::gameEnd(bool isFallen) {
     if (isGameEnd || isUndead)
         return false;
     isGameEnd = true;
-    CommonFunction::myEffectPlayWithFile("SE_gameover.mp3");
+    CommonFunction::myEffectPlayWithFile(AssetNames::kDeathSound);
     playerDieAnimation();
     unscheduleUpdate();
     // Falling out of the bottom is final; leaving through the top may be continued.
-    if (GameScene* scene = getGameScene())
+    if (StageRunDelegate* scene = getRunDelegate())
         scene->endGame(false, !isFallen);
     return true;
 }
@@ -267,7 +243,7 @@ bool StageLayer::stageClear() {
         return false;
     isGameEnd = true;
     unscheduleUpdate();
-    if (GameScene* scene = getGameScene())
+    if (StageRunDelegate* scene = getRunDelegate())
         scene->endGame(true, false);
     return true;
 }
@@ -289,14 +265,14 @@ void StageLayer::playerDieAnimation() {
         ropeDataMap[static_cast<int>(i)] =
             RopeData{segment->getPosition(), segment->getRotation(),
                      engine::Point(segment->getScaleX(), segment->getScaleY())};
-        runDieActions(segment, winSize.height);
+        PlayerActions::runDie(segment, winSize.height);
     }
     for (engine::Sprite* highlight : ropeHighlights)
         highlight->setOpacity(0);
     if (!player)
         return;
     diePos = player->getPosition();
-    runDieActions(player, winSize.height);
+    PlayerActions::runDie(player, winSize.height);
 }
 
 void StageLayer::playerReviveAnimation() {
@@ -313,7 +289,7 @@ void StageLayer::playerReviveAnimation() {
         segment->stopAllActions();
         segment->setRotation(data.rotation);
         segment->setScale(data.scale.x, data.scale.y);
-        runReviveActions(segment, data.position, winSize.height);
+        PlayerActions::runRevive(segment, data.position, winSize.height);
     }
     ropeDataMap.clear();
 
@@ -321,7 +297,7 @@ void StageLayer::playerReviveAnimation() {
         engine::log("player (%f,%f)", diePos.x, diePos.y);
         player->stopAllActions();
         player->setScale(1.0f);
-        runReviveActions(player, diePos, winSize.height);
+        PlayerActions::runRevive(player, diePos, winSize.height);
     }
     runAction(engine::Sequence::create(engine::DelayTime::create(1.0f),
                                        engine::CallFunc::create([this] { timeRestart(); })));

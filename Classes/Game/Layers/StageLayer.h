@@ -16,6 +16,7 @@ class Sprite;
 }  // namespace engine
 
 class GameScene;
+class StageRunDelegate;
 
 namespace autopilot {
 struct ObstacleView;
@@ -76,6 +77,8 @@ public:
     void setInputLayer();
     // The parent when it is a game scene, else null.
     GameScene* getGameScene() const;
+    // The run this stage plays in (the game scene, as the stages see it); null outside a run.
+    StageRunDelegate* getRunDelegate() const;
 
 protected:
     StageLayer() = default;

@@ -18,8 +18,7 @@ constexpr float kFlashFade = 0.25f;
 }  // namespace
 
 ThunderLayer* ThunderLayer::create() {
-    return engine::createAutoreleased(new (std::nothrow) ThunderLayer(),
-                                      [](ThunderLayer* layer) { return layer->init(); });
+    return engine::createAutoreleased(new ThunderLayer(), [](ThunderLayer* layer) { return layer->init(); });
 }
 
 bool ThunderLayer::init() {

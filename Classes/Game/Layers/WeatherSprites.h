@@ -103,8 +103,7 @@ template <class Self>
 class WeatherLayer : public engine::Layer {
 public:
     static Self* create() {
-        return engine::createAutoreleased(new (std::nothrow) Self(),
-                                          [](Self* layer) { return layer->init(); });
+        return engine::createAutoreleased(new Self(), [](Self* layer) { return layer->init(); });
     }
 
     bool init() override {

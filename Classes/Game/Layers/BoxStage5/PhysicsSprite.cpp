@@ -13,12 +13,6 @@ PhysicsSprite::~PhysicsSprite() {
 }
 
 void PhysicsSprite::setSprite(engine::Sprite* newSprite) {
-    if (newSprite == sprite)
-        return;
-    if (newSprite)
-        newSprite->retain();
-    if (sprite)
-        sprite->release();
     sprite = newSprite;
 }
 

@@ -3,6 +3,8 @@
 // which shapes touch. 32 points make one metre both ways.
 #pragma once
 
+#include "engine/RefPtr.h"
+
 #include <string>
 
 class b2Body;
@@ -44,9 +46,9 @@ protected:
     // Transform to its own position with angle 0, free rotation, and this record as the body's user data.
     void settleBody();
 
-    engine::Sprite* sprite = nullptr;  // retained
-    b2Body* body = nullptr;            // the world's
-    b2World* world = nullptr;          // not owned
+    engine::RefPtr<engine::Sprite> sprite;
+    b2Body* body = nullptr;    // the world's
+    b2World* world = nullptr;  // not owned
     int bodyType = 0;
     std::string shapeName;
 };

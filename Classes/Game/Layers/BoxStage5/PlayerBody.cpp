@@ -1,10 +1,11 @@
 #include "Game/Layers/BoxStage5/PlayerBody.h"
 
+#include "App/AssetNames.h"
 #include "engine/Sprite.h"
 
 namespace {
 constexpr const char* kShape = "main_rope";
-constexpr const char* kFrame = "main_rope.png";
+constexpr const char* kFrame = AssetNames::kRopeFrame;
 constexpr int kDynamic = 1;
 }  // namespace
 
