@@ -8,7 +8,8 @@ WEB_BUILD  ?= build-web
 PORT       ?= 8000
 HOST       ?= 127.0.0.1
 
-.PHONY: all deps configure build test test-fast test-asan run bench assets format fuzz soak clean web serve
+.PHONY: all deps configure build test test-fast test-asan run bench assets format fuzz soak clean web serve \
+  pinned-runs fairness
 
 all: build
 
@@ -41,6 +42,15 @@ test-asan: deps
 
 run: build
 	@scripts/run-game $(BUILD)/app/quillora
+
+# Records a short autopilot run of every stage again and stores the hashes the pinned-run test checks.
+pinned-runs: build
+	@scripts/pin-runs $(BUILD)/app/quillora
+
+# Every stage flown by the autopilot at the shortest and the tallest screen: the fairness table.
+FAIRNESS_RUNS ?= 10
+fairness: build
+	@scripts/fairness $(BUILD)/app/quillora --runs $(FAIRNESS_RUNS) --jobs $(JOBS)
 
 # The browser version: one static folder, $(WEB_BUILD)/site. HOST=0.0.0.0 serves it to phones nearby.
 web: deps

@@ -5,6 +5,9 @@
 #include <functional>
 #include <memory>
 
+#include "app/CommandLine.h"
+#include "app/FrameRunner.h"
+#include "app/Replay.h"
 #include "engine/Application.h"
 
 namespace app {
@@ -13,8 +16,21 @@ struct ProgramApplication {
     std::unique_ptr<engine::Application> application;
     // Escape in a window: pause the run in progress, if any.
     std::function<void()> pauseRun;
+    // What the command line adds to the turns of the main loop: a player (--autopilot), a start in a run
+    // (--stage), and the replay being written (--record).
+    FrameRunner::Player player;
+    std::function<void()> start;
+    Replay* recording = nullptr;
+
+    void attach(FrameRunner& runner) const {
+        runner.setPlayer(player);
+        runner.setStart(start);
+        runner.setRecording(recording);
+    }
 };
 
 ProgramApplication createApplication();
+// Sets the player and the start that `options` ask for.
+void setUpRuns(ProgramApplication& program, const Options& options);
 
 }  // namespace app

@@ -27,9 +27,7 @@ std::optional<int> parsePositive(std::string_view text) {
     return value;
 }
 
-// No display is larger, and the screenshot surface (4 bytes a pixel, its size and pitch in an int) of the
-// largest window still fits.
-constexpr int kMaxWindowSide = 8192;
+// The screenshot surface (4 bytes a pixel, its size and pitch in an int) of the largest window fits.
 static_assert(4LL * kMaxWindowSide * kMaxWindowSide <= INT_MAX, "a screenshot of the largest window fits");
 
 bool parseWindowSize(std::string_view text, int& width, int& height) {
@@ -126,6 +124,20 @@ bool setWindow(Options& o, std::string_view v) {
     return parseWindowSize(v, o.windowWidth, o.windowHeight);
 }
 
+bool setStage(Options& o, std::string_view v) {
+    if (v == "challenge") {
+        o.challenge = true;
+        o.stage = 1;
+        return true;
+    }
+    const auto n = parseInteger<int>(v);
+    if (!n || *n < 1 || *n > 10)
+        return false;
+    o.stage = *n;
+    o.challenge = false;
+    return true;
+}
+
 // One row per flag, in the order --help lists them. `value` is empty for a switch; `needs` words the error
 // for a missing or refused value ("--frames needs a number of at least 1").
 const FlagSpec kFlags[] = {
@@ -149,6 +161,13 @@ const FlagSpec kFlags[] = {
     {"--video", "succeed|close|none", "succeed, close or none", "", setVideo},
     {"--window", "WxH", "a size like 640x960, at most 8192 on a side",
      "window or frame size in pixels (640x960), at most 8192 on a side", setWindow},
+    {"--autopilot", "", "", "the autopilot flies every run", setSwitch<&Options::autopilot>},
+    {"--stage", "N|challenge", "a stage from 1 to 10 or challenge",
+     "start in the run of stage N (or the challenge run), not the title", setStage},
+    {"--record", "FILE", "a file name", "write a replay: seed, screen, language, records, every input",
+     setPath<&Options::recordFile>},
+    {"--replay", "FILE", "a file name", "play a replay back exactly (its seed, screen and input)",
+     setPath<&Options::replayFile>},
     {"--help", "", "", "print this and stop", setSwitch<&Options::help>},
     {"-h", "", "", "", setSwitch<&Options::help>},
     {"--simulate-ad", "", "", "the host shows a labelled stand-in for its rectangle ad",
@@ -165,7 +184,15 @@ const FlagSpec* findFlag(std::string_view name) {
 
 // Checks between flags, once the whole line is read.
 std::string checkCombination(const Options& options) {
-    if (options.headless && options.frames == 0)
+    if (!options.replayFile.empty()) {
+        // A replay brings its own seed, screen, start and input; the same flags beside it would disagree.
+        if (options.seed || !options.inputFile.empty() || options.autopilot || options.stage != 0 ||
+            !options.language.empty() || !options.recordFile.empty())
+            return "--replay takes its seed, language, stage and input from its file: leave out --seed, "
+                   "--language, --stage, --input, --autopilot and --record";
+    }
+    // A headless replay runs the frames it recorded unless told otherwise.
+    if (options.headless && options.frames == 0 && options.replayFile.empty())
         return "--headless needs --frames N";
     if (options.screenshotEvery > 0 && options.screenshotFile.empty())
         return "--screenshot-every needs --screenshot FILE";
@@ -190,24 +217,24 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
                 flag.resize(eq);
             }
         }
-        const FlagSpec* spec = findFlag(flag);
-        if (!spec) {
+        const FlagSpec* row = findFlag(flag);
+        if (!row) {
             if (flag.rfind("-", 0) == 0)
                 return fail("unknown option " + flag);
             return fail("unexpected argument " + flag);
         }
-        const bool isSwitch = spec->value[0] == '\0';
+        const bool isSwitch = row->value[0] == '\0';
         if (isSwitch) {
             if (inlineValue)
                 return fail(flag + " takes no value");
-            spec->set(options, {});
+            row->set(options, {});
             continue;
         }
-        const std::string needs = flag + " needs " + spec->needs;
+        const std::string needs = flag + " needs " + row->needs;
         if (!inlineValue && i + 1 >= args.size())
             return fail(needs);
         const std::string value = inlineValue ? *inlineValue : args[++i];
-        if (!spec->set(options, value))
+        if (!row->set(options, value))
             return fail(needs);
     }
 

@@ -8,6 +8,9 @@
 
 namespace app {
 
+// The largest window or frame side, in pixels, that --window and a replay accept: no display is larger.
+constexpr int kMaxWindowSide = 8192;
+
 enum class VideoOutcome { Succeed, Close, None };
 
 struct Options {
@@ -27,6 +30,12 @@ struct Options {
     VideoOutcome video = VideoOutcome::Succeed;
     int windowWidth = 640;
     int windowHeight = 960;
+    bool autopilot = false;  // the autopilot flies every run
+    int stage = 0;           // 0: start at the title; 1 to 10: in that stage's run
+    bool challenge = false;  // start in the challenge run
+    std::string recordFile;
+    std::string replayFile;
+    std::optional<int64_t> clockStart;  // the wall clock of a headless run at frame 0 (a replay's)
     bool help = false;
     bool simulatedAd = false;  // the host answers that it can show its rectangle ad and draws a stand-in
 };

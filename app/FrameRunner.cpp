@@ -15,9 +15,57 @@ FrameRunner::FrameRunner(const Options& options, std::vector<ScriptEvent> script
     : options_(options), script_(std::move(script)), application_(application) {}
 
 void FrameRunner::step(engine::Renderer* renderer) {
+    if (frame_ == 0) {
+        // A window's frame is what the display gave it, which a replay's headless frame must match.
+        if (recording_) {
+            const engine::Size size = engine::Director::getInstance()->getFrameSize();
+            recording_->windowWidth = static_cast<int>(size.width);
+            recording_->windowHeight = static_cast<int>(size.height);
+        }
+        if (start_)
+            start_();
+    }
     ++frame_;
+    delivering_ = true;
     script_.deliver(frame_, [this](const ScriptEvent& e) { apply(e); });
+    if (player_) {
+        for (const ScriptEvent& e : player_(frame_))
+            apply(e);
+    }
+    delivering_ = false;
     engine::Director::getInstance()->mainLoop(renderer);
+    if (recording_)
+        recording_->frames = frame_;
+}
+
+void FrameRunner::record(const ScriptEvent& event) {
+    if (!recording_)
+        return;
+    ScriptEvent e = event;
+    e.frame = eventFrame();
+    recording_->events.push_back(e);
+}
+
+void FrameRunner::windowTouch(engine::TouchPhase phase, int id, const engine::Vec2& point) {
+    engine::Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, id, point);
+    ScriptEvent e;
+    e.id = id;
+    e.point = point;
+    switch (phase) {
+        case engine::TouchPhase::Began:
+            e.verb = ScriptVerb::Down;
+            break;
+        case engine::TouchPhase::Moved:
+            e.verb = ScriptVerb::Move;
+            break;
+        case engine::TouchPhase::Ended:
+            e.verb = ScriptVerb::Up;
+            break;
+        case engine::TouchPhase::Cancelled:
+            // Cancels come with focus lost, and the background that follows cancels every finger again.
+            return;
+    }
+    record(e);
 }
 
 bool FrameRunner::done() const {
@@ -26,6 +74,9 @@ bool FrameRunner::done() const {
 
 void FrameRunner::apply(const ScriptEvent& event) {
     engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    // Lifecycle events record themselves, and only when they change something.
+    if (event.verb != ScriptVerb::Background && event.verb != ScriptVerb::Foreground)
+        record(event);
     switch (event.verb) {
         case ScriptVerb::Down:
             events->dispatchTouch(engine::TouchPhase::Began, event.id, event.point);
@@ -49,6 +100,9 @@ void FrameRunner::goToBackground() {
     if (inBackground_)
         return;
     inBackground_ = true;
+    ScriptEvent e;
+    e.verb = ScriptVerb::Background;
+    record(e);
     // A finger on the glass is lost when the app leaves the screen.
     engine::Director::getInstance()->getEventDispatcher()->cancelAllTouches();
     application_.applicationDidEnterBackground();
@@ -58,6 +112,9 @@ void FrameRunner::comeToForeground() {
     if (!inBackground_)
         return;
     inBackground_ = false;
+    ScriptEvent e;
+    e.verb = ScriptVerb::Foreground;
+    record(e);
     application_.applicationWillEnterForeground();
 }
 

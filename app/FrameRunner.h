@@ -2,10 +2,13 @@
 // going to the background and back, and the screenshots and scene dumps the command line asks for.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/InputScript.h"
+#include "app/Replay.h"
+#include "engine/Touch.h"
 
 namespace engine {
 class Application;
@@ -19,8 +22,18 @@ class FrameRunner {
 public:
     FrameRunner(const Options& options, std::vector<ScriptEvent> script, engine::Application& application);
 
+    // The touches a player program (the autopilot) puts in before frame F, after the script's.
+    using Player = std::function<std::vector<ScriptEvent>(int frame)>;
+    void setPlayer(Player player) { player_ = std::move(player); }
+    // Before frame 1: replaces the title by a run (--stage).
+    void setStart(std::function<void()> start) { start_ = std::move(start); }
+    // Every event delivered from now on is appended to the replay, under the frame it came before.
+    void setRecording(Replay* replay) { recording_ = replay; }
+
     // One turn: frame F's scripted events, then the director's frame, drawn when `renderer` is given.
     void step(engine::Renderer* renderer);
+    // A finger from the window, between frames: it counts for the coming frame.
+    void windowTouch(engine::TouchPhase phase, int id, const engine::Vec2& point);
     // Frames run so far; the one just run after step().
     int frame() const { return frame_; }
     // --frames reached, or the director was asked to end.
@@ -38,6 +51,9 @@ public:
 
 private:
     void apply(const ScriptEvent& event);
+    void record(const ScriptEvent& event);
+    // The frame an event arriving now counts for: this one while it is being delivered, else the next.
+    int eventFrame() const { return delivering_ ? frame_ : frame_ + 1; }
     bool writeScreenshot(const engine::SdlRenderer* shots, const std::string& path) const;
     bool writeDump(const std::string& path) const;
 
@@ -46,6 +62,10 @@ private:
     engine::Application& application_;
     int frame_ = 0;
     bool inBackground_ = false;
+    bool delivering_ = false;
+    Player player_;
+    std::function<void()> start_;
+    Replay* recording_ = nullptr;
 };
 
 }  // namespace app

@@ -19,8 +19,9 @@ int runHeadless(const Options& options, ProgramApplication& program, std::vector
     director->setFrameSize(engine::Size(float(options.windowWidth), float(options.windowHeight)));
 
     FrameRunner runner(options, std::move(script), *program.application);
+    program.attach(runner);
     // The clock starts at the real time of launch and then follows the frames, so waits play out alike.
-    engine::Clock::useFrameTime(engine::Clock::now(),
+    engine::Clock::useFrameTime(options.clockStart ? *options.clockStart : engine::Clock::now(),
                                 [&runner] { return static_cast<uint64_t>(runner.frame()); });
     struct ClockBack {
         ~ClockBack() { engine::Clock::useSystemTime(); }  // the runner it reads goes with this scope

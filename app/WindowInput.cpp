@@ -22,8 +22,9 @@ WindowInput::WindowInput(ProgramApplication& program, SDL_Window* window, const 
       renderer_(renderer),
       runner_(runner),
       focus_(focus),
-      mapper_([](engine::TouchPhase phase, int id, const engine::Vec2& p) {
-          engine::Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, id, p);
+      // Through the runner, so a recording takes the window's fingers too.
+      mapper_([&runner](engine::TouchPhase phase, int id, const engine::Vec2& p) {
+          runner.windowTouch(phase, id, p);
       }) {}
 
 engine::Vec2 WindowInput::toDesign(float x, float y) const {

@@ -124,6 +124,7 @@ int runWindow(const Options& options, ProgramApplication& program, std::vector<S
         return kExitFailure;
     }
     FrameRunner runner(options, std::move(script), *program.application);
+    program.attach(runner);
     WindowLoop loop(program, window.get(), *renderer, runner);
     const int code = loop.run();
     // Textures and the renderer go before the window they were made for.

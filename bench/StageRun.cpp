@@ -3,6 +3,7 @@
 #include <new>
 
 #include "App/PrivateUserDefault.h"
+#include "Game/Autopilot/ObstacleView.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/Stage1Layer.h"
 #include "bench/BenchScene.h"
@@ -122,8 +123,10 @@ void StageRun::step(engine::Renderer* renderer) {
 }
 
 void StageRun::moveFinger() {
-    if (Stage1Layer* layer = stage(); layer && !isOver())
-        setFinger(pilot_.decide(*layer));
+    if (Stage1Layer* layer = stage(); layer && !isOver()) {
+        layer->describeObstacles(view_);
+        setFinger(pilot_.decide(view_));
+    }
 }
 
 void StageRun::runFrame(engine::Renderer* renderer) {

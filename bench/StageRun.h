@@ -1,8 +1,9 @@
 // A busy stage for the benchmarks: a challenge run of stage 1 (the free-running stage, no goal) in the storm
-// world, with its rope, bar pairs, rain and thunder, flown by the scripted finger and restarted when it ends.
+// world, with its rope, bar pairs, rain and thunder, flown by the autopilot and restarted when it ends.
 #pragma once
 
-#include "bench/Pilot.h"
+#include "Game/Autopilot/Autopilot.h"
+#include "Game/Autopilot/ObstacleView.h"
 
 class GameScene;
 class Stage1Layer;
@@ -50,7 +51,8 @@ private:
 
     int world_;
     GameScene* game_ = nullptr;  // in the running scene, not owned
-    Pilot pilot_;
+    autopilot::Autopilot pilot_;
+    autopilot::ObstacleView view_;  // kept, so a frame reuses its lists
     bool fingerDown_ = false;
     int restarts_ = 0;
     int points_ = 0;

@@ -8,6 +8,7 @@
 #include "App/GameUi.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/GameScene.h"
+#include "Menu/AttractMode.h"
 #include "Menu/SelectScene.h"
 #include "Native/AdInterstitialUtil.h"
 #include "Native/NativeInterface.h"
@@ -63,6 +64,9 @@ bool TitleScene::initWithStartingUp(bool isStartingUp) {
     setMainMenu();
     setIconMenu();
     setBestScoreLabel();
+    // Its flight goes behind the title and the menus.
+    if (AttractMode* attract = AttractMode::create(this, kTagBackground))
+        addChild(attract, kTagAttract, kTagAttract);
     return true;
 }
 

@@ -26,6 +26,7 @@ public:
         kTagRanking = 8,
         kTagTutorial = 9,
         kTagBestScore = 11,
+        kTagAttract = 20,  // the attract mode, above everything so it sees every touch first
     };
 
     // Where the tutorial goes when it ends.

@@ -24,8 +24,7 @@ constexpr float H = 480.f;
 constexpr int kStageId = 4;
 constexpr float kRemoval = 0.425f * W - 5.f;
 constexpr float kFarAway = 100000.f;  // a head up here is over no block
-constexpr float kLookAhead = 20.f;    // the pilot looks this far past the head
-constexpr int kPilotFrames = 1100;    // seven points: the road stays low enough for the pilot
+constexpr int kPilotFrames = 1100;    // seven points
 
 // Stage 4 with its head, flags and road open to the test.
 class TestStage4 : public Stage4Layer {
@@ -336,7 +335,7 @@ TEST_F(Stage4LayerTest, OffTheRoadWhileUndeadChangesNothing) {
     EXPECT_TRUE(stage->isGameEnd);
 }
 
-// A pilot that keeps the head on the road through real frames: the road is laid ahead and dropped behind as
+// The autopilot keeps the head on the road through real frames: the road is laid ahead and dropped behind as
 // the camera follows, points come in, and once the finger stays down the head leaves the road, with a revive.
 TEST_F(Stage4LayerTest, APilotedFlightFollowsTheRoadUntilItLeavesIt) {
     TestStage4* stage = start();
@@ -344,31 +343,8 @@ TEST_F(Stage4LayerTest, APilotedFlightFollowsTheRoadUntilItLeavesIt) {
     int frames = 0;
     size_t fewest = 99;
     size_t most = 0;
-    // The opening from the block under the head into the next one: their shared height, whose middle the
-    // pilot aims at.
-    auto target = [stage] {
-        const auto& roads = stage->getRoads();
-        const float x = stage->player->getPositionX() + kLookAhead;
-        size_t i = 0;
-        while (i + 1 < roads.size() && roads[i]->getBoundingBox().getMaxX() < x)
-            ++i;
-        const engine::Rect here = roads[i]->getBoundingBox();
-        if (i + 1 == roads.size())
-            return here.getMidY();
-        const engine::Rect next = roads[i + 1]->getBoundingBox();
-        const float low = std::max(here.getMinY(), next.getMinY());
-        const float high = std::min(here.getMaxY(), next.getMaxY());
-        return low < high ? (low + high) / 2 : next.getMidY();
-    };
     while (!stage->isGameEnd && frames < kPilotFrames) {
-        // Where the head would come to rest if it began to brake now.
-        const float v = stage->velocityY;
-        const float rest = stage->player->getPositionY() + (v > 0.f ? 5.f : -5.f) * v * v;
-        if (rest < target())
-            stage->touchBegan(engine::Point());
-        else
-            stage->touchEnded(engine::Point());
-        step();
+        autopilotStep(stage);
         ++frames;
         fewest = std::min(fewest, stage->getRoads().size());
         most = std::max(most, stage->getRoads().size());

@@ -28,6 +28,16 @@ bool StageTestFixture::logHas(std::string_view text) const {
     return false;
 }
 
+void StageTestFixture::autopilotStep(StageLayer* stage) {
+    ASSERT_NE(stage, nullptr);
+    stage->describeObstacles(autopilotView_);
+    if (autopilot_.decide(autopilotView_))
+        stage->touchBegan(engine::Point());
+    else
+        stage->touchEnded(engine::Point());
+    step();
+}
+
 engine::Scene* StageTestFixture::sceneWithoutStage(int stageId, bool challenge) {
     PrivateUserDefault::setIsChallengeMode(challenge);
     engine::Scene* scene = GameScene::createScene(kGameModeNormal, stageId, false);

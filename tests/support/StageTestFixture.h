@@ -8,6 +8,8 @@
 #include <new>
 #include <string_view>
 
+#include "Game/Autopilot/Autopilot.h"
+#include "Game/Autopilot/ObstacleView.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/SkinTable.h"
 #include "engine/Ref.h"
@@ -52,6 +54,9 @@ protected:
     }
     // Whether some line of the engine log holds `text`.
     bool logHas(std::string_view text) const;
+    // One frame flown by the autopilot: it reads the stage, puts the finger down or lifts it through the
+    // stage's touch operations, and the frame runs.
+    void autopilotStep(StageLayer* stage);
 
     // Plays to the goal, the head dying a frame later when asked: no clear in the next 28 frames, and
     // 4 frames on the stage has ended, cleared only when the head lived.
@@ -73,8 +78,10 @@ protected:
     }
 
     GameScene* game_ = nullptr;
+    autopilot::Autopilot autopilot_;
 
 private:
+    autopilot::ObstacleView autopilotView_;
     engine::Scene* sceneWithoutStage(int stageId, bool challenge);
     void runWithStage(engine::Scene* scene, StageLayer* stage);
 };

@@ -118,4 +118,32 @@ TEST(WindowRun, DrawsTakesAScriptedTouchAndWritesAScreenshot) {
     EXPECT_NE(findClass(*scene, "SelectScene"), nullptr) << "the tap did not reach the title";
 }
 
+// A replay recorded in the window plays back headless to the same scene: the window's frame size and every
+// finger the autopilot put down go into the file.
+TEST(WindowRun, ARecordingOfTheWindowPlaysBackHeadless) {
+    if (access(kXvfb, X_OK) != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbServer server;
+    if (server.display().empty())
+        GTEST_SKIP() << "Xvfb did not start";
+
+    testing_support::TempDir dir;
+    const std::string program = testing_support::binaryDir() + "/app/quillora";
+    const auto recorded = testing_support::runProcess(
+        {program, "--frames", "240", "--stage", "2", "--autopilot", "--data-dir", dir.file("a"), "--record",
+         dir.file("window.replay"), "--dump-scene", dir.file("window.json")},
+        {"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const std::string replay = testing_support::readTextFile(dir.file("window.replay"));
+    EXPECT_NE(replay.find("\nwindow 640x960\n"), std::string::npos) << replay.substr(0, 200);
+    EXPECT_NE(replay.find(" down 7 "), std::string::npos);
+
+    const auto replayed =
+        testing_support::runProcess({program, "--headless", "--replay", dir.file("window.replay"),
+                                     "--data-dir", dir.file("b"), "--dump-scene", dir.file("headless.json")});
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_EQ(testing_support::readTextFile(dir.file("headless.json")),
+              testing_support::readTextFile(dir.file("window.json")));
+}
+
 }  // namespace

@@ -27,6 +27,7 @@ public:
     void gameStart() override;
     bool gameEnd(bool isFallen) override;
     bool stageClear() override;
+    void describeObstacles(autopilot::ObstacleView& view) const override;
 
     void createBar();
     void updateBar();

@@ -16,7 +16,6 @@ constexpr const char* kBarFrame = AssetNames::kEnemyFrame4;
 constexpr int kBarCount = 7;
 constexpr float kBarScale = 0.25f;
 constexpr float kCreationGapFactor = 3.35f;
-constexpr float kSlideShare = 0.85f;  // of a bar's height, each way
 constexpr int kMidHeightEvery = 5;
 constexpr StageFrame::DistanceRule kDistanceRule{0.7f, 0.35f};
 
@@ -70,8 +69,11 @@ void Stage2Layer::runSlide(engine::Sprite* bar, bool fromTop, float height) {
     engine::FiniteTimeAction* up = engine::MoveBy::create(d, travel);
     engine::FiniteTimeAction* first = fromTop ? down : up;
     engine::FiniteTimeAction* second = fromTop ? up : down;
-    bar->runAction(engine::RepeatForever::create(
-        engine::Sequence::create(first, engine::DelayTime::create(p), second, engine::DelayTime::create(p))));
+    engine::Action* slide = engine::RepeatForever::create(
+        engine::Sequence::create(first, engine::DelayTime::create(p), second, engine::DelayTime::create(p)));
+    if (slide)
+        slide->setTag(kSlideActionTag);
+    bar->runAction(slide);
 }
 
 void Stage2Layer::placeBar(size_t index, float gapFactor, bool atCreation) {

@@ -17,6 +17,9 @@ public:
     enum BarTag {
         kTagBar = 101,
     };
+    // A bar slides this share of its height each way, by the action of this tag.
+    static constexpr float kSlideShare = 0.85f;
+    static constexpr int kSlideActionTag = 1;
 
     static Stage2Layer* create();
     bool init() override;
@@ -24,6 +27,7 @@ public:
 
     bool gameEnd(bool isFallen) override;
     bool stageClear() override;
+    void describeObstacles(autopilot::ObstacleView& view) const override;
     void changeSkinColor() override;
     void initVariables() override;
     void updatePlayer() override;

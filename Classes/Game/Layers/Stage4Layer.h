@@ -25,6 +25,7 @@ public:
 
     bool gameEnd(bool isFallen) override;
     bool stageClear() override;
+    void describeObstacles(autopilot::ObstacleView& view) const override;
     void changeSkinColor() override;
     void initVariables() override;
     void updatePlayer() override;

@@ -18,6 +18,10 @@ class Sprite;
 class GameScene;
 class StageRunDelegate;
 
+namespace autopilot {
+struct ObstacleView;
+}  // namespace autopilot
+
 // The pose of one rope segment, saved at death so the revive can bring it back.
 struct RopeData {
     engine::Point position;
@@ -54,6 +58,8 @@ public:
     virtual void createPlayer();
     virtual void updatePlayer();
     virtual void timeRestart();
+    // The head and what can hit it soon, for the autopilot; the base gives the head and the screen alone.
+    virtual void describeObstacles(autopilot::ObstacleView& view) const;
 
     void createRope(engine::Point position, float rotation);
     void updateRope();
