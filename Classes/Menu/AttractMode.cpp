@@ -19,7 +19,7 @@ constexpr int kFlightFinger = 99;
 }  // namespace
 
 AttractMode* AttractMode::create(engine::Node* host, int flightZ) {
-    return engine::createAutoreleased(new (std::nothrow) AttractMode(),
+    return engine::createAutoreleased(new AttractMode(),
                                       [host, flightZ](AttractMode* a) { return a->init(host, flightZ); });
 }
 
