@@ -1,5 +1,6 @@
 #include "host/desktop/AdPlaceholder.h"
 
+#include "App/AssetNames.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -16,7 +17,7 @@ constexpr float kWidth = 300.f;
 constexpr float kHeight = 250.f;
 constexpr float kBottom = 70.f;
 constexpr float kFontSize = 18.f;
-constexpr const char* kFont = "arial.ttf";
+constexpr const char* kFont = AssetNames::kArialFont;
 constexpr const char* kText = "SIMULATED AD\n300 x 250";
 
 }  // namespace
