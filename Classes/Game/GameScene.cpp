@@ -1,6 +1,7 @@
 // Sections: creation and children; start, message and best marks; score and worlds; end of a run and its
 // records; pause and leaving; revive.
 #include "Game/GameScene.h"
+#include "App/GameText.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -314,11 +315,12 @@ void GameScene::showMessage() {
     std::string first;
     std::string second;
     if (!PrivateUserDefault::getIsChallengeMode()) {
-        first = format("目指せスコア\n%d", goal);
+        first = GameText::format(TextId::GoalMessage, goal);
         if (storedBest > 0)
-            second = format("自己ベスト\n%d", storedBest);
+            second = GameText::format(TextId::BestMessage, storedBest);
     } else {
-        first = storedBest > 0 ? format("自己ベスト\n%d", storedBest) : std::string("目指せハイスコア");
+        first = storedBest > 0 ? GameText::format(TextId::BestMessage, storedBest)
+                               : std::string(GameText::get(TextId::HighScoreMessage));
     }
     engine::Label* label = engine::Label::createWithTTF(first, kMessageFont, kMessageFontSize,
                                                         engine::Size(0, 0), engine::TextHAlignment::CENTER);

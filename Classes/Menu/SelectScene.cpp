@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "App/CommonFunction.h"
+#include "App/GameText.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/SkinFunction.h"
@@ -143,7 +144,8 @@ engine::MenuItem* SelectScene::createStageItem(int stage) {
 
     const engine::Size box = normal->getBoundingBox().size;
     char frameName[40];
-    std::snprintf(frameName, sizeof frameName, "select_btn_text_%d.png", stage);
+    std::snprintf(frameName, sizeof frameName, "select_btn_text_%d_%s.png", stage,
+                  GameText::isJapanese() ? "jp" : "en");
     if (engine::Sprite* text = engine::Sprite::createWithSpriteFrameName(frameName)) {
         text->setColor(colors.text);
         text->setPosition(box.width / 2, box.height / 2);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "App/CommonFunction.h"
+#include "App/GameText.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/GameScene.h"
 #include "Menu/SelectScene.h"
@@ -27,7 +28,6 @@ constexpr int kTagTitleScene = 1;
 constexpr float kFadeDuration = 0.8f;
 constexpr float kMainMenuPadding = 15.f;
 constexpr float kIconPadding = 5.f;
-constexpr const char* kGameTitle = "ピルネト";
 constexpr const char* kTapSound = "btn_tap.mp3";
 
 void replaceWithFade(engine::Scene* next) {
@@ -93,15 +93,17 @@ void TitleScene::setBackground() {
 }
 
 void TitleScene::setTitle() {
-    if (auto* title = engine::Sprite::createWithSpriteFrameName("title_title.png")) {
+    if (auto* title = engine::Sprite::createWithSpriteFrameName(GameText::frameName("title_title_%s.png"))) {
         title->setPosition(center_.x, winSize_.height * 0.65f);
         addChild(title, kTagTitle, kTagTitle);
     }
 }
 
 void TitleScene::setMainMenu() {
-    auto* stage = createButton("title_btn_stage.png", [this](engine::Ref* sender) { startTouched(sender); });
-    auto* play = createButton("title_btn_play.png", [this](engine::Ref* sender) { startTouched2(sender); });
+    auto* stage = createButton(GameText::frameName("title_btn_stage_%s.png").c_str(),
+                               [this](engine::Ref* sender) { startTouched(sender); });
+    auto* play = createButton(GameText::frameName("title_btn_play_%s.png").c_str(),
+                              [this](engine::Ref* sender) { startTouched2(sender); });
     if (!stage || !play)
         return;
     engine::Menu* menu = engine::Menu::create({stage, play});
@@ -264,22 +266,10 @@ engine::Label* TitleScene::getBestScoreLabel() const {
 }
 
 std::string TitleScene::shareText(int platform) {
-    const char* format = nullptr;
-    const char* url = nullptr;
-    if (platform == engine::kPlatformAndroid) {
-        format = "Android アプリゲーム「%s」 #%s %s";
-        url = QUILLORA_STORE_URL_ANDROID;
-    } else if (platform == engine::kPlatformIPhone || platform == engine::kPlatformIPad) {
-        format = "iPhone アプリゲーム「%s」 #%s %s";
-        url = QUILLORA_STORE_URL_IOS;
-    } else {
-        return std::string();
-    }
-    const int length = std::snprintf(nullptr, 0, format, kGameTitle, kGameTitle, url);
-    if (length <= 0)
-        return std::string();
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, kGameTitle, kGameTitle, url);
-    text.resize(static_cast<size_t>(length));
-    return text;
+    const char* title = GameText::get(TextId::GameTitle);
+    if (platform == engine::kPlatformAndroid)
+        return GameText::format(TextId::ShareAppAndroid, title, title, QUILLORA_STORE_URL_ANDROID);
+    if (platform == engine::kPlatformIPhone || platform == engine::kPlatformIPad)
+        return GameText::format(TextId::ShareAppIPhone, title, title, QUILLORA_STORE_URL_IOS);
+    return std::string();
 }

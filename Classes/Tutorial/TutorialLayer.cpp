@@ -4,6 +4,7 @@
 #include <new>
 
 #include "App/CommonFunction.h"
+#include "App/GameText.h"
 #include "Tutorial/TutorialScene.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -17,11 +18,11 @@ constexpr const char* kRopeFrame = "main_rope.png";
 constexpr const char* kBarFrame = "main_enemy_stage_1.png";
 constexpr const char* kTopBumperFrame = "tutorial_bumper_top.png";
 constexpr const char* kBottomBumperFrame = "tutorial_bumper_bottom.png";
-constexpr const char* kTopText = "tutorial_text_top.png";
-constexpr const char* kBottomText = "tutorial_text_bottom.png";
-constexpr const char* kEnemyText = "tutorial_text_enemy.png";
-constexpr const char* kSuccessFrame = "tutorial_result_success.png";
-constexpr const char* kFailFrame = "tutorial_result_fail.png";
+constexpr const char* kTopText = "tutorial_text_top_%s.png";
+constexpr const char* kBottomText = "tutorial_text_bottom_%s.png";
+constexpr const char* kEnemyText = "tutorial_text_enemy_%s.png";
+constexpr const char* kSuccessFrame = "tutorial_result_success_%s.png";
+constexpr const char* kFailFrame = "tutorial_result_fail_%s.png";
 
 constexpr float kSpeedX = 2.0f;          // points per frame to the right
 constexpr float kAccelerationY = 0.1f;   // change of the vertical speed per frame
@@ -259,7 +260,7 @@ void TutorialLayer::updateBumpers() {
                                              engine::TintTo::create(0.3f, engine::Color3B::WHITE))));
                 if (!side.isTextShown) {
                     side.isTextShown = true;
-                    showText(side.text);
+                    showText(GameText::frameName(side.text));
                 }
             }
         } else if (side.isHit) {
@@ -303,7 +304,7 @@ void TutorialLayer::updateBar() {
 
         if (!isEnemyTextShown && bar->getPositionX() - headX < winSize.width) {
             isEnemyTextShown = true;
-            showText(kEnemyText);
+            showText(GameText::frameName(kEnemyText));
             hideFinger();
         }
 
@@ -371,8 +372,8 @@ void TutorialLayer::playerDieAnimation() {
 void TutorialLayer::showResult(bool isSuccess) {
     if (!player)
         return;
-    engine::Sprite* result =
-        engine::Sprite::createWithSpriteFrameName(isSuccess ? kSuccessFrame : kFailFrame);
+    engine::Sprite* result = engine::Sprite::createWithSpriteFrameName(
+        GameText::frameName(isSuccess ? kSuccessFrame : kFailFrame));
     if (!result)
         return;
     result->setPosition(player->getPositionX() + winSize.width * 0.2f, player->getPositionY());

@@ -6,13 +6,20 @@
 
 namespace testing_support {
 
-std::string sourceDir() { return QUILLORA_SOURCE_DIR; }
-std::string binaryDir() { return QUILLORA_BINARY_DIR; }
-std::string resourceDir() { return QUILLORA_RESOURCE_DIR; }
+std::string sourceDir() {
+    return QUILLORA_SOURCE_DIR;
+}
+std::string binaryDir() {
+    return QUILLORA_BINARY_DIR;
+}
+std::string resourceDir() {
+    return QUILLORA_RESOURCE_DIR;
+}
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quillora-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
 

@@ -50,8 +50,7 @@ SIZES = {
     "main_gameover": (290, 62, "result word over the dimmed run"),
     "main_clear": (250, 66, "result word with a star"),
     "main_all": (300, 66, "result words with stars"),
-    "main_taptostart_jp": (240, 30, "tap-to-start, Japanese"),
-    "main_taptostart_en": (240, 30, "tap-to-start, English"),
+    "main_taptostart": (240, 30, "tap-to-start"),
     "help_frame": (280, 130, "goal card; the goal number goes at 43.77 % of the width, 68.25 % of the height"),
     "help_normal": (280, 130, "the challenge run's card, no goal"),
     "help_text_clear": (250, 34, "goal sentence with room for the goal number at the card's 43.77 %"),
@@ -101,5 +100,6 @@ SIZES = {
 
 
 def size(name):
+    """The size of a frame, by its stem: both languages of a picture share it."""
     w, h, _ = SIZES[name]
     return w, h

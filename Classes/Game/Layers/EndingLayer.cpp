@@ -4,6 +4,7 @@
 #include <new>
 
 #include "App/CommonFunction.h"
+#include "App/GameText.h"
 #include "Game/GameScene.h"
 #include "Menu/TitleScene.h"
 #include "Native/NativeInterface.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr const char* kTapSound = "btn_tap.mp3";
-constexpr const char* kGameTitle = "ピルネト";
 constexpr int kLastStage = 10;
 constexpr float kFadeDuration = 0.3f;
 constexpr float kButtonScale = 0.75f;
@@ -83,9 +83,9 @@ void EndingLayer::setBG() {
 }
 
 void EndingLayer::setMenu() {
-    const char* resultFrame = !isSuccess   ? "main_gameover.png"
-                              : isAllClear ? "main_all.png"
-                                           : "main_clear.png";
+    const std::string resultFrame = GameText::frameName(!isSuccess   ? "main_gameover_%s.png"
+                                                        : isAllClear ? "main_all_%s.png"
+                                                                     : "main_clear_%s.png");
     engine::Sprite* result = engine::Sprite::createWithSpriteFrameName(resultFrame);
     float resultBottom = center.y;
     if (result) {
@@ -94,11 +94,13 @@ void EndingLayer::setMenu() {
         addChild(result, kTagResult, kTagResult);
         resultBottom = result->getBoundingBox().getMinY();
     } else {
-        engine::log("EndingLayer: no result picture %s", resultFrame);
+        engine::log("EndingLayer: no result picture %s", resultFrame.c_str());
     }
 
-    auto* retry = createButton("ending_btn_1.png", [this](engine::Ref* sender) { restartTouched(sender); });
-    auto* title = createButton("ending_btn_2.png", [this](engine::Ref* sender) { titleTouched(sender); });
+    auto* retry = createButton(GameText::frameName("ending_btn_1_%s.png").c_str(),
+                               [this](engine::Ref* sender) { restartTouched(sender); });
+    auto* title = createButton(GameText::frameName("ending_btn_2_%s.png").c_str(),
+                               [this](engine::Ref* sender) { titleTouched(sender); });
     if (!retry && !title) {
         engine::log("EndingLayer: no buttons");
         return;
@@ -196,22 +198,11 @@ void EndingLayer::splashCloseTouched() {
 }
 
 std::string EndingLayer::shareText(int platform, int stage, int score) {
-    const char* format = nullptr;
-    const char* url = nullptr;
-    if (platform == engine::kPlatformAndroid) {
-        format = "Android アプリゲーム「%s」 ステージ%dでスコア%d突破！！ #%s %s";
-        url = QUILLORA_STORE_URL_ANDROID;
-    } else if (platform == engine::kPlatformIPhone || platform == engine::kPlatformIPad) {
-        format = "iPhone アプリゲーム「%s」 ステージ%dでスコア%d突破！！ #%s %s";
-        url = QUILLORA_STORE_URL_IOS;
-    } else {
-        return std::string();
-    }
-    const int length = std::snprintf(nullptr, 0, format, kGameTitle, stage, score, kGameTitle, url);
-    if (length <= 0)
-        return std::string();
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, kGameTitle, stage, score, kGameTitle, url);
-    text.resize(static_cast<size_t>(length));
-    return text;
+    const char* title = GameText::get(TextId::GameTitle);
+    if (platform == engine::kPlatformAndroid)
+        return GameText::format(TextId::ShareScoreAndroid, title, stage, score, title,
+                                QUILLORA_STORE_URL_ANDROID);
+    if (platform == engine::kPlatformIPhone || platform == engine::kPlatformIPad)
+        return GameText::format(TextId::ShareScoreIPhone, title, stage, score, title, QUILLORA_STORE_URL_IOS);
+    return std::string();
 }

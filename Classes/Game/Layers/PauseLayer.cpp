@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "App/GameText.h"
 #include "Native/NativeInterface.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
@@ -50,8 +51,10 @@ void PauseLayer::setBG() {
 }
 
 void PauseLayer::setMenu() {
-    auto* resume = createButton("ending_btn_1.png", [this](engine::Ref* sender) { restartTouched(sender); });
-    auto* title = createButton("ending_btn_2.png", [this](engine::Ref* sender) { titleTouched(sender); });
+    auto* resume = createButton(GameText::frameName("ending_btn_1_%s.png").c_str(),
+                                [this](engine::Ref* sender) { restartTouched(sender); });
+    auto* title = createButton(GameText::frameName("ending_btn_2_%s.png").c_str(),
+                               [this](engine::Ref* sender) { titleTouched(sender); });
     if (!resume && !title) {
         engine::log("PauseLayer: no buttons");
         return;

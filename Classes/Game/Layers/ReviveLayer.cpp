@@ -5,6 +5,7 @@
 #include <string>
 
 #include "App/CommonFunction.h"
+#include "App/GameText.h"
 #include "VideoAd/VideoAdUtil.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -20,8 +21,8 @@
 namespace {
 
 constexpr const char* kDiskFrame = "revive_disk.png";
-constexpr const char* kReviveTextFrame = "revive_text_revive.png";
-constexpr const char* kSkipFrame = "revive_btn_skip.png";
+constexpr const char* kReviveTextFrame = "revive_text_revive_%s.png";
+constexpr const char* kSkipFrame = "revive_btn_skip_%s.png";
 constexpr const char* kFont = "main_font.ttf";
 constexpr const char* kSound = "coin03.mp3";
 
@@ -85,8 +86,7 @@ void ReviveLayer::setBG() {
 void ReviveLayer::setText(int score, int goal) {
     if (score >= goal)
         return;
-    char text[96];
-    std::snprintf(text, sizeof text, "ステージクリアまで\nあと %d", goal - score);
+    const std::string text = GameText::format(TextId::PointsToClear, goal - score);
     engine::Label* label =
         engine::Label::createWithTTF(text, kFont, 30, engine::Size(0, 0), engine::TextHAlignment::CENTER);
     if (!label)
@@ -121,7 +121,8 @@ void ReviveLayer::setReviveButton() {
         inner->setPosition(diskCenter);
         disk->addChild(inner, kTagInnerDisk, kTagInnerDisk);
     }
-    if (engine::Sprite* text = engine::Sprite::createWithSpriteFrameName(kReviveTextFrame)) {
+    if (engine::Sprite* text =
+            engine::Sprite::createWithSpriteFrameName(GameText::frameName(kReviveTextFrame))) {
         text->setPosition(diskCenter);
         disk->addChild(text, kTagReviveText, kTagReviveText);
         text->runAction(createShake());
@@ -137,10 +138,11 @@ void ReviveLayer::onEnterTransitionDidFinish() {
 void ReviveLayer::setSkipBtn() {
     if (getChildByTag(kTagSkipMenu))
         return;
-    engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(kSkipFrame);
-    engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(kSkipFrame);
+    const std::string skipFrame = GameText::frameName(kSkipFrame);
+    engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(skipFrame);
+    engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(skipFrame);
     if (!normal || !pressed) {
-        engine::log("ReviveLayer: no %s", kSkipFrame);
+        engine::log("ReviveLayer: no %s", skipFrame.c_str());
         return;
     }
     pressed->setColor(engine::Color3B::GRAY);
@@ -239,7 +241,8 @@ void ReviveLayer::onReportVideoAdClosed() {
     isWaitingForVideo = false;
     VideoAdUtil::getInstance()->destroyDelegate();
 
-    if (engine::Label* failure = engine::Label::createWithTTF("動画視聴に失敗しました", kFont, 22)) {
+    if (engine::Label* failure =
+            engine::Label::createWithTTF(GameText::get(TextId::VideoFailed), kFont, 22)) {
         failure->setColor(engine::Color3B::BLACK);
         failure->setPosition(center.x, winSize.height * 0.85f);
         // The scene removes this layer as the ending comes, so the text goes on top of the whole scene to be

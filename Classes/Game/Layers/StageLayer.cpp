@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "App/CommonFunction.h"
+#include "App/GameText.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/SkinTable.h"
 #include "engine/ActionInstant.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr const char* kRopeFrame = "main_rope.png";
 constexpr const char* kRopeHighlightFrame = "main_rope_highlight.png";
 constexpr const char* kBestLineFrame = "main_mark_line_broken.png";
-constexpr const char* kBestMarkFrame = "main_mark_best.png";
+constexpr const char* kBestMarkFrame = "main_mark_best_%s.png";
 
 constexpr float kSpeedX = 2.0f;         // points per frame to the right
 constexpr float kAccelerationY = 0.1f;  // change of the vertical speed per frame
@@ -359,7 +360,8 @@ void StageLayer::createBestLine() {
         addChild(line, kTagBestLine, kTagBestLine);
         line->setVisible(false);
     }
-    if (engine::Sprite* mark = engine::Sprite::createWithSpriteFrameName(kBestMarkFrame)) {
+    if (engine::Sprite* mark =
+            engine::Sprite::createWithSpriteFrameName(GameText::frameName(kBestMarkFrame))) {
         mark->setOpacity(204);
         mark->setAnchorPoint(engine::Vec2(0.5f, 0.f));
         const engine::Size size = mark->getContentSize();
