@@ -39,12 +39,130 @@ bool parseWindowSize(std::string_view text, int& width, int& height) {
     return true;
 }
 
+// One flag of the command line. Adding a flag is one row in kFlags below (and a field of Options): the parser
+// and
+// --help both read the table.
+struct FlagSpec {
+    const char* name;   // "--frames"
+    const char* value;  // what follows it in --help ("N", "FILE"); empty for a switch
+    const char* needs;  // the error's words for a missing or refused value: "--frames needs <needs>"
+    const char* help;   // the --help line; empty (with an empty value) for an alias
+    bool (*set)(Options&, std::string_view value);  // false refuses the value
+};
+
 bool oneOf(std::string_view value, std::initializer_list<std::string_view> choices) {
     for (std::string_view c : choices) {
         if (value == c)
             return true;
     }
     return false;
+}
+
+// The setters of the table. Each returns false for a value it refuses; the flag's `needs` then names what it
+// takes.
+template <std::string Options::*Field>
+bool setPath(Options& o, std::string_view v) {
+    if (v.empty())
+        return false;
+    o.*Field = std::string(v);
+    return true;
+}
+
+template <int Options::*Field>
+bool setCount(Options& o, std::string_view v) {
+    const auto n = parsePositive(v);
+    if (n)
+        o.*Field = *n;
+    return n.has_value();
+}
+
+template <bool Options::*Field>
+bool setSwitch(Options& o, std::string_view) {
+    o.*Field = true;
+    return true;
+}
+
+bool setSeed(Options& o, std::string_view v) {
+    const auto n = parseInteger<uint32_t>(v);
+    if (n)
+        o.seed = *n;
+    return n.has_value();
+}
+
+bool setLanguage(Options& o, std::string_view v) {
+    if (!oneOf(v, {"ja", "en"}))
+        return false;
+    o.language = std::string(v);
+    return true;
+}
+
+bool setPlatform(Options& o, std::string_view v) {
+    if (!oneOf(v, {"desktop", "android", "iphone", "ipad"}))
+        return false;
+    o.platform = std::string(v);
+    return true;
+}
+
+bool setVideo(Options& o, std::string_view v) {
+    if (v == "succeed") {
+        o.video = VideoOutcome::Succeed;
+    } else if (v == "close") {
+        o.video = VideoOutcome::Close;
+    } else if (v == "none") {
+        o.video = VideoOutcome::None;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool setWindow(Options& o, std::string_view v) {
+    return parseWindowSize(v, o.windowWidth, o.windowHeight);
+}
+
+// One row per flag, in the order --help lists them. `value` is empty for a switch; `needs` words the error
+// for a missing or refused value ("--frames needs a number of at least 1").
+const FlagSpec kFlags[] = {
+    {"--headless", "", "", "no window (needs --frames)", setSwitch<&Options::headless>},
+    {"--frames", "N", "a number of at least 1", "run frames 1 to N, then stop", setCount<&Options::frames>},
+    {"--seed", "N", "a number from 0 to 4294967295", "seed the random source", setSeed},
+    {"--input", "FILE", "a file name", "scripted events: F down|move|up ID X Y, F background|foreground",
+     setPath<&Options::inputFile>},
+    {"--data-dir", "DIR", "a file name", "where the stored records live", setPath<&Options::dataDir>},
+    {"--log", "FILE", "a file name", "the debug log", setPath<&Options::logFile>},
+    {"--host-log", "FILE", "a file name", "one line per host call", setPath<&Options::hostLogFile>},
+    {"--screenshot", "FILE", "a file name", "PNG of the last frame", setPath<&Options::screenshotFile>},
+    {"--screenshot-every", "N", "a number of at least 1", "one PNG every N frames, FILE-%06d.png",
+     setCount<&Options::screenshotEvery>},
+    {"--dump-scene", "FILE", "a file name", "JSON of the running scene at the end",
+     setPath<&Options::dumpSceneFile>},
+    {"--dump-every", "N", "a number of at least 1", "one dump every N frames, FILE-%06d.json",
+     setCount<&Options::dumpEvery>},
+    {"--language", "ja|en", "ja or en", "", setLanguage},
+    {"--platform", "desktop|android|iphone|ipad", "desktop, android, iphone or ipad", "", setPlatform},
+    {"--video", "succeed|close|none", "succeed, close or none", "", setVideo},
+    {"--window", "WxH", "a size like 640x960", "window or frame size in pixels (640x960)", setWindow},
+    {"--help", "", "", "print this and stop", setSwitch<&Options::help>},
+    {"-h", "", "", "", setSwitch<&Options::help>},
+};
+
+const FlagSpec* findFlag(std::string_view name) {
+    for (const FlagSpec& f : kFlags) {
+        if (name == f.name)
+            return &f;
+    }
+    return nullptr;
+}
+
+// Checks between flags, once the whole line is read.
+std::string checkCombination(const Options& options) {
+    if (options.headless && options.frames == 0)
+        return "--headless needs --frames N";
+    if (options.screenshotEvery > 0 && options.screenshotFile.empty())
+        return "--screenshot-every needs --screenshot FILE";
+    if (options.dumpEvery > 0 && options.dumpSceneFile.empty())
+        return "--dump-every needs --dump-scene FILE";
+    return {};
 }
 
 }  // namespace
@@ -63,144 +181,52 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
                 flag.resize(eq);
             }
         }
-        const bool hasNext = inlineValue.has_value() || i + 1 < args.size();
-        auto value = [&]() -> std::string { return inlineValue ? *inlineValue : args[++i]; };
-
-        if (flag == "--headless" || flag == "--help" || flag == "-h") {
-            if (inlineValue)
-                return fail(flag + " takes no value");
-            if (flag == "--headless") {
-                options.headless = true;
-            } else {
-                options.help = true;
-            }
-            continue;
-        }
-
-        struct PathFlag {
-            const char* name;
-            std::string Options::*field;
-        };
-        static const PathFlag kPathFlags[] = {
-            {"--input", &Options::inputFile},
-            {"--data-dir", &Options::dataDir},
-            {"--log", &Options::logFile},
-            {"--host-log", &Options::hostLogFile},
-            {"--screenshot", &Options::screenshotFile},
-            {"--dump-scene", &Options::dumpSceneFile},
-        };
-        bool handled = false;
-        for (const PathFlag& p : kPathFlags) {
-            if (flag != p.name)
-                continue;
-            if (!hasNext)
-                return fail(flag + " needs a file name");
-            std::string v = value();
-            if (v.empty())
-                return fail(flag + " needs a file name");
-            options.*p.field = std::move(v);
-            handled = true;
-        }
-        if (handled)
-            continue;
-
-        struct CountFlag {
-            const char* name;
-            int Options::*field;
-        };
-        static const CountFlag kCountFlags[] = {
-            {"--frames", &Options::frames},
-            {"--screenshot-every", &Options::screenshotEvery},
-            {"--dump-every", &Options::dumpEvery},
-        };
-        for (const CountFlag& c : kCountFlags) {
-            if (flag != c.name)
-                continue;
-            if (!hasNext)
-                return fail(flag + " needs a number");
-            const auto n = parsePositive(value());
-            if (!n)
-                return fail(flag + " needs a number of at least 1");
-            options.*c.field = *n;
-            handled = true;
-        }
-        if (handled)
-            continue;
-
-        if (flag == "--seed") {
-            if (!hasNext)
-                return fail("--seed needs a number");
-            const auto n = parseInteger<uint32_t>(value());
-            if (!n)
-                return fail("--seed needs a number from 0 to 4294967295");
-            options.seed = *n;
-        } else if (flag == "--language") {
-            if (!hasNext)
-                return fail("--language needs ja or en");
-            options.language = value();
-            if (!oneOf(options.language, {"ja", "en"}))
-                return fail("--language needs ja or en");
-        } else if (flag == "--platform") {
-            if (!hasNext)
-                return fail("--platform needs desktop, android, iphone or ipad");
-            options.platform = value();
-            if (!oneOf(options.platform, {"desktop", "android", "iphone", "ipad"})) {
-                return fail("--platform needs desktop, android, iphone or ipad");
-            }
-        } else if (flag == "--video") {
-            if (!hasNext)
-                return fail("--video needs succeed, close or none");
-            const std::string v = value();
-            if (v == "succeed") {
-                options.video = VideoOutcome::Succeed;
-            } else if (v == "close") {
-                options.video = VideoOutcome::Close;
-            } else if (v == "none") {
-                options.video = VideoOutcome::None;
-            } else {
-                return fail("--video needs succeed, close or none");
-            }
-        } else if (flag == "--window") {
-            if (!hasNext || !parseWindowSize(value(), options.windowWidth, options.windowHeight)) {
-                return fail("--window needs a size like 640x960");
-            }
-        } else if (flag.rfind("-", 0) == 0) {
-            return fail("unknown option " + flag);
-        } else {
+        const FlagSpec* spec = findFlag(flag);
+        if (!spec) {
+            if (flag.rfind("-", 0) == 0)
+                return fail("unknown option " + flag);
             return fail("unexpected argument " + flag);
         }
+        const bool isSwitch = spec->value[0] == '\0';
+        if (isSwitch) {
+            if (inlineValue)
+                return fail(flag + " takes no value");
+            spec->set(options, {});
+            continue;
+        }
+        const std::string needs = flag + " needs " + spec->needs;
+        if (!inlineValue && i + 1 >= args.size())
+            return fail(needs);
+        const std::string value = inlineValue ? *inlineValue : args[++i];
+        if (!spec->set(options, value))
+            return fail(needs);
     }
 
     if (options.help)
         return {options, {}};
-    if (options.headless && options.frames == 0)
-        return fail("--headless needs --frames N");
-    if (options.screenshotEvery > 0 && options.screenshotFile.empty()) {
-        return fail("--screenshot-every needs --screenshot FILE");
-    }
-    if (options.dumpEvery > 0 && options.dumpSceneFile.empty()) {
-        return fail("--dump-every needs --dump-scene FILE");
-    }
+    if (std::string problem = checkCombination(options); !problem.empty())
+        return fail(std::move(problem));
     return {options, {}};
 }
 
 std::string usageText() {
-    return "usage: quillora [options]\n"
-           "  --headless                 no window (needs --frames)\n"
-           "  --frames N                 run frames 1 to N, then stop\n"
-           "  --seed N                   seed the random source\n"
-           "  --input FILE               scripted events: F down|move|up ID X Y, F background|foreground\n"
-           "  --data-dir DIR             where the stored records live\n"
-           "  --log FILE                 the debug log\n"
-           "  --host-log FILE            one line per host call\n"
-           "  --screenshot FILE          PNG of the last frame\n"
-           "  --screenshot-every N       one PNG every N frames, FILE-%06d.png\n"
-           "  --dump-scene FILE          JSON of the running scene at the end\n"
-           "  --dump-every N             one dump every N frames, FILE-%06d.json\n"
-           "  --language ja|en\n"
-           "  --platform desktop|android|iphone|ipad\n"
-           "  --video succeed|close|none\n"
-           "  --window WxH               window or frame size in pixels (640x960)\n";
+    std::string text = "usage: quillora [options]\n";
+    for (const FlagSpec& f : kFlags) {
+        if (f.help[0] == '\0' && f.value[0] == '\0')
+            continue;  // an alias
+        std::string line = std::string("  ") + f.name;
+        if (f.value[0] != '\0')
+            line += std::string(" ") + f.value;
+        if (f.help[0] != '\0') {
+            if (line.size() < 29)
+                line.resize(29, ' ');
+            else
+                line += "  ";
+            line += f.help;
+        }
+        text += line + "\n";
+    }
+    return text;
 }
 
 std::string framedFileName(const std::string& path, int frame) {
