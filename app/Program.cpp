@@ -9,6 +9,7 @@
 #include "app/HostSetup.h"
 #include "app/InputScript.h"
 #include "app/ProgramOptions.h"
+#include "app/ResourceRoot.h"
 #include "app/WindowRunner.h"
 #include "engine/AudioEngine.h"
 #include "engine/Device.h"
@@ -20,13 +21,6 @@
 namespace app {
 
 namespace {
-
-// QUILLORA_RESOURCES points a run at another copy of the assets; the build's own copy otherwise.
-std::string resourceRoot() {
-    if (const char* dir = std::getenv("QUILLORA_RESOURCES"); dir && *dir)
-        return dir;
-    return QUILLORA_RESOURCE_DIR;
-}
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "quillora: %s\n", message.c_str());

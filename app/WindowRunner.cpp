@@ -1,6 +1,7 @@
 #include "app/WindowRunner.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,11 +9,13 @@
 #include <cstring>
 #include <memory>
 
+#include "app/DesktopControls.h"
 #include "app/FrameRunner.h"
 #include "app/InputMapper.h"
 #include "app/Program.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/SdlRenderer.h"
 
@@ -26,8 +29,17 @@ constexpr int kMaxCatchUpFrames = 4;
 
 struct SdlSession {
     bool ok = false;
-    SdlSession() { ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0; }
+    bool controllers = false;
+    SdlSession() {
+        ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+        // Without controllers the game still plays with the mouse and keys.
+        controllers = ok && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (ok && !controllers)
+            engine::log("quillora: no game controllers: %s", SDL_GetError());
+    }
     ~SdlSession() {
+        if (controllers)
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         if (ok)
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     }
@@ -38,6 +50,10 @@ struct WindowDeleter {
 };
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+
 void askForContext(const engine::GLContextAttrs& a) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
@@ -45,10 +61,6 @@ void askForContext(const engine::GLContextAttrs& a) {
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
-}
-
-bool isFingerKey(SDL_Keycode key) {
-    return key == SDLK_SPACE || key == SDLK_UP || key == SDLK_w;
 }
 
 class WindowLoop {
@@ -61,6 +73,15 @@ public:
           runner_(runner),
           mapper_([](engine::TouchPhase phase, int id, const engine::Vec2& p) {
               engine::Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, id, p);
+          }),
+          controls_(DesktopHandlers{
+              [this](int source, bool down, bool repeat) {
+                  mapper_.fingerKey(source, down, repeat, keyPoint());
+              },
+              [this] { call(program_.pauseRun); },
+              [this] { call(program_.back); },
+              [this] { call(program_.toggleSound); },
+              [this] { toggleFullScreen(window_); },
           }) {}
 
     int run() {
@@ -109,6 +130,11 @@ private:
         return engine::Vec2(visible.width / 2, visible.height / 2);
     }
 
+    static void call(const std::function<void()>& f) {
+        if (f)
+            f();
+    }
+
     void background() {
         mapper_.cancelAll();
         runner_.goToBackground();
@@ -117,6 +143,8 @@ private:
     void pollEvents() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (controls_.handle(e))
+                continue;
             switch (e.type) {
                 case SDL_QUIT:
                     quit_ = true;
@@ -142,16 +170,6 @@ private:
                     break;
                 case SDL_FINGERUP:
                     mapper_.touchUp(e.tfinger.fingerId, fingerToDesign(e.tfinger.x, e.tfinger.y));
-                    break;
-                case SDL_KEYDOWN:
-                case SDL_KEYUP:
-                    if (isFingerKey(e.key.keysym.sym)) {
-                        mapper_.fingerKey(e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0,
-                                          keyPoint());
-                    } else if (e.key.keysym.sym == SDLK_ESCAPE && e.type == SDL_KEYDOWN && !e.key.repeat) {
-                        if (program_.pauseRun)
-                            program_.pauseRun();
-                    }
                     break;
                 case SDL_WINDOWEVENT:
                     switch (e.window.event) {
@@ -188,10 +206,21 @@ private:
     engine::SdlRenderer& renderer_;
     FrameRunner& runner_;
     InputMapper mapper_;
+    DesktopControls controls_;
     bool quit_ = false;
 };
 
 }  // namespace
+
+bool setWindowIcon(SDL_Window* window, const std::string& path) {
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> icon(IMG_Load(path.c_str()));
+    if (!icon) {
+        engine::log("quillora: no window icon %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(window, icon.get());
+    return true;
+}
 
 int runWindow(const Options& options, ProgramApplication& program, std::vector<ScriptEvent> script) {
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
@@ -210,8 +239,7 @@ int runWindow(const Options& options, ProgramApplication& program, std::vector<S
     }
     program.application->initGLContextAttrs();
     askForContext(engine::Application::getContextAttributes());
-    // The game's own name for its view, which it would give the view if the engine had none yet.
-    WindowPtr window(SDL_CreateWindow("Velmoss Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    WindowPtr window(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       options.windowWidth, options.windowHeight,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) {
@@ -219,6 +247,7 @@ int runWindow(const Options& options, ProgramApplication& program, std::vector<S
         return kExitFailure;
     }
     SDL_SetWindowMinimumSize(window.get(), 160, 240);
+    setWindowIcon(window.get(), engine::FileUtils::getInstance()->getResourceRoot() + "/" + kWindowIcon);
     std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createForWindow(window.get(), true);
     if (!renderer) {
         std::fprintf(stderr, "%s (no renderer: %s)\n", kNoWindowMessage, SDL_GetError());

@@ -20,7 +20,6 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "engine/TransitionFade.h"
-#include "engine/UserDefault.h"
 
 namespace {
 
@@ -203,13 +202,13 @@ void TitleScene::soundTouched(engine::Ref* /*sender*/) {
     if (!toggle)
         return;
     // The toggle has already switched: 0 is sound on.
-    if (toggle->getSelectedIndex() == 0) {
-        PrivateUserDefault::setSound(true);
-    } else {
-        PrivateUserDefault::setSound(false);
-        CommonFunction::stopBackPlayMusic();
-    }
-    engine::UserDefault::getInstance()->flush();
+    CommonFunction::switchSound(toggle->getSelectedIndex() == 0);
+}
+
+void TitleScene::showSoundState() {
+    engine::Node* menu = getChildByTag(kTagIconMenu);
+    if (auto* toggle = menu ? dynamic_cast<engine::MenuItemToggle*>(menu->getChildByTag(kTagSound)) : nullptr)
+        toggle->setSelectedIndex(PrivateUserDefault::getSound() ? 0 : 1);
 }
 
 void TitleScene::twitterTouched(engine::Ref* /*sender*/) {
