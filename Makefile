@@ -2,9 +2,10 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test test-fast test-asan run bench assets clean
+.PHONY: all deps configure build test test-fast test-asan run bench assets install clean
 
 all: build
 
@@ -34,6 +35,10 @@ run: build
 
 bench: build
 	@scripts/run-bench $(BUILD)
+
+# The program, its resources, a menu entry and icons under PREFIX (DESTDIR is honoured for packaging).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 assets: deps
 	/usr/bin/python3 tools/assets/generate.py --out Resources --sheet out/contact_sheet.png

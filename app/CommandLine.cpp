@@ -138,12 +138,16 @@ const FlagSpec kFlags[] = {
      setPath<&Options::dumpSceneFile>},
     {"--dump-every", "N", "a number of at least 1", "one dump every N frames, FILE-%06d.json",
      setCount<&Options::dumpEvery>},
-    {"--language", "ja|en", "ja or en", "", setLanguage},
-    {"--platform", "desktop|android|iphone|ipad", "desktop, android, iphone or ipad", "", setPlatform},
-    {"--video", "succeed|close|none", "succeed, close or none", "", setVideo},
+    {"--language", "ja|en", "ja or en", "texts and pictures in Japanese or English (default: the locale)",
+     setLanguage},
+    {"--platform", "desktop|android|iphone|ipad", "desktop, android, iphone or ipad",
+     "the platform to answer as", setPlatform},
+    {"--video", "succeed|close|none", "succeed, close or none", "how the simulated rewarded video ends",
+     setVideo},
     {"--window", "WxH", "a size like 640x960", "window or frame size in pixels (640x960)", setWindow},
     {"--help", "", "", "print this and stop", setSwitch<&Options::help>},
     {"-h", "", "", "", setSwitch<&Options::help>},
+    {"--version", "", "", "print the version and stop", setSwitch<&Options::version>},
 };
 
 const FlagSpec* findFlag(std::string_view name) {
@@ -202,7 +206,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             return fail(needs);
     }
 
-    if (options.help)
+    if (options.help || options.version)
         return {options, {}};
     if (std::string problem = checkCombination(options); !problem.empty())
         return fail(std::move(problem));

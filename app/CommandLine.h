@@ -28,6 +28,7 @@ struct Options {
     int windowWidth = 640;
     int windowHeight = 960;
     bool help = false;
+    bool version = false;
 };
 
 struct CommandLineResult {

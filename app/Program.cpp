@@ -1,7 +1,6 @@
 #include "app/Program.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/ApplicationFactory.h"
 #include "app/CommandLine.h"
@@ -40,7 +39,9 @@ bool prepareEngine(const Options& options) {
     if (!options.platform.empty())
         engine::Device::setPlatformOverride(options.platform);
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setResourceRoot(resourceRoot());
+    const std::string resources = resourceRoot();
+    engine::log("quillora: resources in %s", resources.c_str());
+    files->setResourceRoot(resources);
     if (!options.dataDir.empty())
         files->setWritablePath(options.dataDir);
     return true;
@@ -50,11 +51,17 @@ bool prepareEngine(const Options& options) {
 
 int runProgram(const std::vector<std::string>& args) {
     const CommandLineResult parsed = parseCommandLine(args);
-    if (!parsed.options)
-        return usageError(parsed.error);
+    if (!parsed.options) {
+        std::fprintf(stderr, "quillora: %s\nquillora --help lists the options.\n", parsed.error.c_str());
+        return kExitUsage;
+    }
     const Options& options = *parsed.options;
     if (options.help) {
         std::fputs(usageText().c_str(), stdout);
+        return kExitOk;
+    }
+    if (options.version) {
+        std::printf("quillora %s\n", QUILLORA_VERSION);
         return kExitOk;
     }
     setProgramOptions(options);

@@ -7,8 +7,8 @@
 
 namespace app {
 
-// The installed layout, relative to the folder of the program.
-inline constexpr const char* kInstalledResources = "../share/quillora/Resources";
+// The installed layout, relative to the folder of the program ("../share/quillora/Resources").
+inline constexpr const char* kInstalledResources = QUILLORA_INSTALLED_RESOURCES;
 
 // `environment` is QUILLORA_RESOURCES (null or empty when unset), `programDir` the program's folder ("" when
 // unknown), `buildCopy` the build's resource folder.
