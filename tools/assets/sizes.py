@@ -83,7 +83,7 @@ SIZES = {
     "splash_str": (290, 26, "prompt question, 27.5 points below the frame's top"),
     "splash_btn": (110, 34, "yes / no buttons, 292.5 points above the frame's bottom"),
     # -- tutorial ----------------------------------------------------------------------------------------------
-    "tutorial_btn_skip": (66, 30, "skip button in the top-left corner"),
+    "tutorial_btn_skip": (80, 30, "skip button in the top-left corner; wide enough for スキップ at 14 points"),
     "tutorial_text_tutorial": (100, 24, "blinking badge in the top-right corner"),
     "tutorial_finger": (60, 76, "the finger hint, up and pressed"),
     "tutorial_help": (280, 210, "the how-to-play card at the centre"),
