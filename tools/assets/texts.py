@@ -35,7 +35,7 @@ TEXTS = {
     # The goal number stands between the two pieces.
     "help_text_clear": {"jp": ("スコア", "でクリア！"), "en": ("SCORE", "TO CLEAR!")},
     "help_warning": {"jp": ("気をつけて！",), "en": ("WATCH OUT!",)},
-    "help_text_revive": {"jp": ("復活！", "しばらくは当たっても平気"), "en": ("REVIVED!", "You're safe for a moment")},
+    "help_text_revive": {"jp": ("復活！", "しばらく無敵"), "en": ("REVIVED!", "You're safe for a moment")},
     "ending_btn_1": {"jp": ("プレイ",), "en": ("PLAY",)},
     "ending_btn_2": {"jp": ("タイトル",), "en": ("TITLE",)},
     "revive_text_revive": {"jp": ("復活",), "en": ("REVIVE",)},
@@ -49,7 +49,7 @@ TEXTS = {
     },
     "tutorial_help_title": {"jp": ("あそびかた",), "en": ("HOW TO PLAY",)},
     "tutorial_help_start": {"jp": ("タップしてスタート",), "en": ("TAP TO START",)},
-    "tutorial_skip_text": {"jp": ("チュートリアルをスキップしますか？",), "en": ("Skip the tutorial?",)},
+    "tutorial_skip_text": {"jp": ("スキップしますか？",), "en": ("Skip the tutorial?",)},
     "tutorial_skip_btn_no": {"jp": ("いいえ",), "en": ("NO",)},
     "tutorial_skip_btn_yes": {"jp": ("はい",), "en": ("YES",)},
     # The closing card follows a finished flight, a crash, or a look from the title's help icon, and its
