@@ -112,7 +112,8 @@ TEST_P(HelpCardTest, ShowsTheCardOfTheRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, HelpCardTest,
-                         ::testing::Values(CardCase{"Ordinary", false, false, "help_frame_jp.png", "ステージ3"},
+                         ::testing::Values(CardCase{"Ordinary", false, false, "help_frame_jp.png",
+                                                    "ステージ3"},
                                            CardCase{"Challenge", true, false, "help_normal_jp.png", ""},
                                            CardCase{"OrdinaryRevive", false, true, "help_frame_jp.png", ""},
                                            CardCase{"ChallengeRevive", true, true, "help_normal_jp.png", ""}),
