@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test test-fast test-asan run bench assets install clean
+.PHONY: all deps configure build test test-fast test-asan run bench assets install format fuzz soak clean
 
 all: build
 
@@ -18,7 +18,8 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
-# Every suite, then the unit suites again under the address and undefined-behaviour sanitizers.
+# Every suite under the address and undefined-behaviour sanitizers (the program's own runs too), then every
+# suite in the normal build.
 test: test-asan test-fast
 
 test-fast: build
@@ -28,7 +29,7 @@ test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) \
-	  --no-tests=error -LE 'bridge|blackbox|window'
+	  --no-tests=error -LE 'bridge|checks'
 
 run: build
 	@scripts/run-game $(BUILD)/app/quillora
@@ -40,8 +41,20 @@ bench: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# Each fuzz target for FUZZ_SECONDS (default 60), built with clang and the sanitizers.
+fuzz: deps
+	@scripts/run-fuzz
+
+# A monkey through every screen for SOAK_FRAMES (default a million) frames on the sanitizer build.
+soak: deps
+	@scripts/run-soak
+
 assets: deps
 	/usr/bin/python3 tools/assets/generate.py --out Resources --sheet out/contact_sheet.png
 
+# Rewrites every C++ file in the repo's style; the checks.format suite fails on any file left unformatted.
+format: deps
+	find engine Classes app host tests bench tools fuzz soak \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

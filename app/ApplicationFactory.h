@@ -1,5 +1,5 @@
-// Which application object the program runs. Only ApplicationFactory.cpp knows; the game's start-up takes the
-// demo's place by changing that one file.
+// Which application object the program runs: the game's, with the back key wired to the running screen.
+// Only ApplicationFactory.cpp names the game's classes.
 #pragma once
 
 #include <functional>

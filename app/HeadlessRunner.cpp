@@ -8,8 +8,8 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/NullRenderer.h"
-#include "engine/SdlRenderer.h"
+#include "engine/platform/NullRenderer.h"
+#include "engine/platform/SdlRenderer.h"
 
 namespace app {
 

@@ -17,10 +17,10 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
-#include "engine/NullRenderer.h"
 #include "engine/Scene.h"
-#include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
+#include "engine/platform/NullRenderer.h"
+#include "engine/platform/SdlRenderer.h"
 
 namespace {
 

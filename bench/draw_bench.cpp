@@ -10,10 +10,10 @@
 #include "bench/BenchScene.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
-#include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
+#include "engine/platform/SdlRenderer.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "bench/BenchScene.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
-#include "engine/NullRenderer.h"
-#include "engine/SdlRenderer.h"
+#include "engine/platform/NullRenderer.h"
+#include "engine/platform/SdlRenderer.h"
 
 namespace {
 

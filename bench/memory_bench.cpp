@@ -16,7 +16,7 @@
 #include "bench/BenchReport.h"
 #include "bench/StageRun.h"
 #include "engine/AudioEngine.h"
-#include "engine/NullRenderer.h"
+#include "engine/platform/NullRenderer.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "bench/GlWindow.h"
 #include "bench/StageRun.h"
 #include "engine/Director.h"
-#include "engine/NullRenderer.h"
 #include "engine/Scene.h"
-#include "engine/SdlRenderer.h"
+#include "engine/platform/NullRenderer.h"
+#include "engine/platform/SdlRenderer.h"
 
 namespace {
 

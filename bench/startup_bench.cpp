@@ -12,7 +12,7 @@
 #include "bench/BenchScene.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
-#include "engine/SdlRenderer.h"
+#include "engine/platform/SdlRenderer.h"
 
 extern char** environ;
 

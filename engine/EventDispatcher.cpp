@@ -143,9 +143,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& locati
     dispatchTouches(phase, {TouchPoint{id, location}});
 }
 
-void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchPoint>& points) {
-    // Track the fingers first: the dispatcher's own idea of what is down stays right even while nothing
-    // is delivered.
+std::vector<Touch*> EventDispatcher::trackTouches(TouchPhase phase, const std::vector<TouchPoint>& points) {
     std::vector<Touch*> touches;
     for (const TouchPoint& p : points) {
         auto it = touches_.find(p.id);
@@ -163,6 +161,101 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchP
             touches.push_back(it->second);
         }
     }
+    return touches;
+}
+
+void EventDispatcher::untrackLifted(TouchPhase phase, const std::vector<Touch*>& touches) {
+    if (phase != TouchPhase::Ended && phase != TouchPhase::Cancelled)
+        return;
+    for (Touch* t : touches) {
+        auto it = touches_.find(t->getId());
+        if (it != touches_.end() && it->second == t) {
+            forgetTouch(t);
+            touches_.erase(it);
+        }
+    }
+}
+
+void EventDispatcher::dispatchOneByOne(TouchPhase phase, const std::vector<EventListener*>& order,
+                                       EventTouch& event, std::vector<Touch*>& left) {
+    for (EventListener* l : order) {
+        if (left.empty() || event.isStopped())
+            break;
+        if (l->getType() != EventListener::Type::TouchOneByOne || !hears(l))
+            continue;
+        auto* one = static_cast<EventListenerTouchOneByOne*>(l);
+        for (auto t = left.begin(); t != left.end();) {
+            Touch* touch = *t;
+            bool claimed = false;
+            event.setCurrentTarget(one->getAssociatedNode());
+            if (phase == TouchPhase::Began) {
+                if (one->onTouchBegan && one->onTouchBegan(touch, &event) && one->isRegistered()) {
+                    claimed = true;
+                    touch->retain();
+                    one->claimed_.push_back(touch);
+                }
+            } else if (one->hasClaimed(touch)) {
+                claimed = true;
+                if (phase == TouchPhase::Moved) {
+                    if (one->onTouchMoved)
+                        one->onTouchMoved(touch, &event);
+                } else {
+                    auto& c = one->claimed_;
+                    c.erase(std::remove(c.begin(), c.end(), touch), c.end());
+                    touch->release();
+                    const auto& handler =
+                        phase == TouchPhase::Ended ? one->onTouchEnded : one->onTouchCancelled;
+                    if (handler)
+                        handler(touch, &event);
+                }
+            }
+            if (claimed && one->isSwallowTouches()) {
+                t = left.erase(t);
+            } else {
+                ++t;
+            }
+            if (!one->isRegistered() || event.isStopped())
+                break;
+        }
+    }
+}
+
+void EventDispatcher::dispatchAllAtOnce(TouchPhase phase, const std::vector<EventListener*>& order,
+                                        EventTouch& event, const std::vector<Touch*>& left) {
+    if (left.empty())
+        return;
+    for (EventListener* l : order) {
+        if (event.isStopped())
+            break;
+        if (l->getType() != EventListener::Type::TouchAllAtOnce || !hears(l))
+            continue;
+        auto* all = static_cast<EventListenerTouchAllAtOnce*>(l);
+        event.setCurrentTarget(all->getAssociatedNode());
+        switch (phase) {
+            case TouchPhase::Began:
+                if (all->onTouchesBegan)
+                    all->onTouchesBegan(left, &event);
+                break;
+            case TouchPhase::Moved:
+                if (all->onTouchesMoved)
+                    all->onTouchesMoved(left, &event);
+                break;
+            case TouchPhase::Ended:
+                if (all->onTouchesEnded)
+                    all->onTouchesEnded(left, &event);
+                break;
+            case TouchPhase::Cancelled:
+                if (all->onTouchesCancelled)
+                    all->onTouchesCancelled(left, &event);
+                break;
+        }
+    }
+}
+
+void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchPoint>& points) {
+    // Track the fingers first: the dispatcher's own idea of what is down stays right even while nothing
+    // is delivered.
+    std::vector<Touch*> touches = trackTouches(phase, points);
     for (Touch* t : touches)
         t->retain();
 
@@ -174,89 +267,16 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchP
         for (EventListener* l : order)
             l->retain();
 
+        // One-by-one listeners first, front to back; the all-at-once ones get what none swallowed.
         EventTouch event(phase, touches);
         std::vector<Touch*> left = touches;
-        for (EventListener* l : order) {
-            if (left.empty() || event.isStopped())
-                break;
-            if (l->getType() != EventListener::Type::TouchOneByOne || !hears(l))
-                continue;
-            auto* one = static_cast<EventListenerTouchOneByOne*>(l);
-            for (auto t = left.begin(); t != left.end();) {
-                Touch* touch = *t;
-                bool claimed = false;
-                event.setCurrentTarget(one->getAssociatedNode());
-                if (phase == TouchPhase::Began) {
-                    if (one->onTouchBegan && one->onTouchBegan(touch, &event) && one->isRegistered()) {
-                        claimed = true;
-                        touch->retain();
-                        one->claimed_.push_back(touch);
-                    }
-                } else if (one->hasClaimed(touch)) {
-                    claimed = true;
-                    if (phase == TouchPhase::Moved) {
-                        if (one->onTouchMoved)
-                            one->onTouchMoved(touch, &event);
-                    } else {
-                        auto& c = one->claimed_;
-                        c.erase(std::remove(c.begin(), c.end(), touch), c.end());
-                        touch->release();
-                        const auto& handler =
-                            phase == TouchPhase::Ended ? one->onTouchEnded : one->onTouchCancelled;
-                        if (handler)
-                            handler(touch, &event);
-                    }
-                }
-                if (claimed && one->isSwallowTouches()) {
-                    t = left.erase(t);
-                } else {
-                    ++t;
-                }
-                if (!one->isRegistered() || event.isStopped())
-                    break;
-            }
-        }
-        if (!left.empty()) {
-            for (EventListener* l : order) {
-                if (event.isStopped())
-                    break;
-                if (l->getType() != EventListener::Type::TouchAllAtOnce || !hears(l))
-                    continue;
-                auto* all = static_cast<EventListenerTouchAllAtOnce*>(l);
-                event.setCurrentTarget(all->getAssociatedNode());
-                switch (phase) {
-                    case TouchPhase::Began:
-                        if (all->onTouchesBegan)
-                            all->onTouchesBegan(left, &event);
-                        break;
-                    case TouchPhase::Moved:
-                        if (all->onTouchesMoved)
-                            all->onTouchesMoved(left, &event);
-                        break;
-                    case TouchPhase::Ended:
-                        if (all->onTouchesEnded)
-                            all->onTouchesEnded(left, &event);
-                        break;
-                    case TouchPhase::Cancelled:
-                        if (all->onTouchesCancelled)
-                            all->onTouchesCancelled(left, &event);
-                        break;
-                }
-            }
-        }
+        dispatchOneByOne(phase, order, event, left);
+        dispatchAllAtOnce(phase, order, event, left);
         for (EventListener* l : order)
             l->release();
     }
 
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
-        for (Touch* t : touches) {
-            auto it = touches_.find(t->getId());
-            if (it != touches_.end() && it->second == t) {
-                forgetTouch(t);
-                touches_.erase(it);
-            }
-        }
-    }
+    untrackLifted(phase, touches);
     for (Touch* t : touches)
         t->release();
 }

@@ -53,6 +53,16 @@ public:
     void reset();
 
 private:
+    // The touches of `points` as the dispatcher now knows them: new ones on Began, moved ones otherwise.
+    std::vector<Touch*> trackTouches(TouchPhase phase, const std::vector<TouchPoint>& points);
+    // Forgets the lifted fingers after an Ended or Cancelled pass.
+    void untrackLifted(TouchPhase phase, const std::vector<Touch*>& touches);
+    // Each touch to each one-by-one listener in `order`; a swallowed touch leaves `left`.
+    void dispatchOneByOne(TouchPhase phase, const std::vector<EventListener*>& order, EventTouch& event,
+                          std::vector<Touch*>& left);
+    // What is `left` to the all-at-once listeners in `order`.
+    void dispatchAllAtOnce(TouchPhase phase, const std::vector<EventListener*>& order, EventTouch& event,
+                           const std::vector<Touch*>& left);
     void collectInDrawingOrder(Node* node, std::vector<EventListener*>& out) const;
     void forgetTouch(Touch* touch);
     void unregister(EventListener* listener);

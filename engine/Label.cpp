@@ -1,8 +1,8 @@
 #include "engine/Label.h"
 
-#include "engine/BMFont.h"
 #include "engine/SceneDump.h"
 #include "engine/Texture2D.h"
+#include "engine/internal/BMFont.h"
 
 namespace engine {
 

@@ -5,12 +5,12 @@
 #include <map>
 #include <memory>
 
-#include "engine/BMFont.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "engine/internal/BMFont.h"
 
 namespace engine {
 namespace {

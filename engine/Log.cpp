@@ -36,7 +36,8 @@ void writeLine(const char* prefix, const char* format, va_list args) {
     }
     LogSink& s = sink();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.toStderr) std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
+    if (s.toStderr)
+        std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
     if (s.file) {
         std::fprintf(s.file, "%s%s\n", prefix, text.c_str());
         std::fflush(s.file);
@@ -63,9 +64,11 @@ void platformLog(const char* tag, const char* format, ...) {
 bool setLogFile(const std::string& path) {
     LogSink& s = sink();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.file) std::fclose(s.file);
+    if (s.file)
+        std::fclose(s.file);
     s.file = nullptr;
-    if (path.empty()) return true;
+    if (path.empty())
+        return true;
     s.file = std::fopen(path.c_str(), "w");
     return s.file != nullptr;
 }

@@ -8,12 +8,12 @@ namespace engine {
 
 // --- MenuItem ---
 
-MenuItem* MenuItem::create(const ccMenuCallback& callback) {
+MenuItem* MenuItem::create(const MenuCallback& callback) {
     return createAutoreleased(new (std::nothrow) MenuItem(),
                               [&callback](MenuItem* item) { return item->initWithCallback(callback); });
 }
 
-bool MenuItem::initWithCallback(const ccMenuCallback& callback) {
+bool MenuItem::initWithCallback(const MenuCallback& callback) {
     if (!Node::init())
         return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -28,7 +28,7 @@ void MenuItem::activate() {
     if (!enabled_ || !callback_)
         return;
     // The callback may drop the last reference to this item or replace the callback itself.
-    const ccMenuCallback callback = callback_;
+    const MenuCallback callback = callback_;
     retain();
     callback(this);
     release();
@@ -52,19 +52,19 @@ void MenuItem::addDumpFields(DumpFields& fields) const {
 
 // --- MenuItemSprite ---
 
-MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, const ccMenuCallback& callback) {
+MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, const MenuCallback& callback) {
     return create(normal, selected, nullptr, callback);
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
-                                       const ccMenuCallback& callback) {
+                                       const MenuCallback& callback) {
     return createAutoreleased(new (std::nothrow) MenuItemSprite(), [&](MenuItemSprite* item) {
         return item->initWithNormalSprite(normal, selected, disabled, callback);
     });
 }
 
 bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled,
-                                          const ccMenuCallback& callback) {
+                                          const MenuCallback& callback) {
     if (!normal) {
         log("MenuItemSprite: no normal image");
         return false;
@@ -117,11 +117,6 @@ void MenuItemSprite::setSelectedImage(Node* image) {
         updateImagesVisibility();
 }
 
-void MenuItemSprite::setDisabledImage(Node* image) {
-    if (replaceImage(disabled_, image))
-        updateImagesVisibility();
-}
-
 void MenuItemSprite::selected() {
     MenuItem::selected();
     updateImagesVisibility();
@@ -156,14 +151,14 @@ void MenuItemSprite::updateImagesVisibility() {
 
 // --- MenuItemToggle ---
 
-MenuItemToggle* MenuItemToggle::createWithCallback(const ccMenuCallback& callback,
+MenuItemToggle* MenuItemToggle::createWithCallback(const MenuCallback& callback,
                                                    const std::vector<MenuItem*>& items) {
     return createAutoreleased(new (std::nothrow) MenuItemToggle(), [&](MenuItemToggle* toggle) {
         return toggle->initWithCallback(callback, items);
     });
 }
 
-bool MenuItemToggle::initWithCallback(const ccMenuCallback& callback, const std::vector<MenuItem*>& items) {
+bool MenuItemToggle::initWithCallback(const MenuCallback& callback, const std::vector<MenuItem*>& items) {
     if (items.empty()) {
         log("MenuItemToggle: no items");
         return false;

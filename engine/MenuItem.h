@@ -10,12 +10,12 @@
 
 namespace engine {
 
-using ccMenuCallback = std::function<void(Ref*)>;
+using MenuCallback = std::function<void(Ref*)>;
 
 class MenuItem : public Node {
 public:
-    static MenuItem* create(const ccMenuCallback& callback = nullptr);
-    bool initWithCallback(const ccMenuCallback& callback);
+    static MenuItem* create(const MenuCallback& callback = nullptr);
+    bool initWithCallback(const MenuCallback& callback);
 
     // Calls the callback with this item as sender, if the item is enabled.
     virtual void activate();
@@ -27,7 +27,7 @@ public:
     virtual void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
 
-    void setCallback(const ccMenuCallback& callback) { callback_ = callback; }
+    void setCallback(const MenuCallback& callback) { callback_ = callback; }
 
     void addDumpFields(DumpFields& fields) const override;
 
@@ -35,7 +35,7 @@ protected:
     MenuItem() = default;
 
 private:
-    ccMenuCallback callback_;
+    MenuCallback callback_;
     bool enabled_ = true;
     bool selected_ = false;
 };
@@ -46,17 +46,16 @@ private:
 class MenuItemSprite : public MenuItem {
 public:
     // nullptr (and a log line) without a normal image.
-    static MenuItemSprite* create(Node* normal, Node* selected, const ccMenuCallback& callback = nullptr);
+    static MenuItemSprite* create(Node* normal, Node* selected, const MenuCallback& callback = nullptr);
     static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled,
-                                  const ccMenuCallback& callback = nullptr);
-    bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled, const ccMenuCallback& callback);
+                                  const MenuCallback& callback = nullptr);
+    bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled, const MenuCallback& callback);
 
     Node* getNormalImage() const { return normal_; }
     Node* getSelectedImage() const { return selectedImage_; }
     Node* getDisabledImage() const { return disabled_; }
     void setNormalImage(Node* image);
     void setSelectedImage(Node* image);
-    void setDisabledImage(Node* image);
 
     void selected() override;
     void unselected() override;
@@ -81,9 +80,9 @@ private:
 class MenuItemToggle : public MenuItem {
 public:
     // nullptr (and a log line) without items or with a null item.
-    static MenuItemToggle* createWithCallback(const ccMenuCallback& callback,
+    static MenuItemToggle* createWithCallback(const MenuCallback& callback,
                                               const std::vector<MenuItem*>& items);
-    bool initWithCallback(const ccMenuCallback& callback, const std::vector<MenuItem*>& items);
+    bool initWithCallback(const MenuCallback& callback, const std::vector<MenuItem*>& items);
     ~MenuItemToggle() override;
 
     // Shows item `index` without calling the callback; an index out of range is logged and ignored.

@@ -391,9 +391,6 @@ void Node::stopAction(Action* action) {
     if (action)
         actionManager().removeAction(action);
 }
-void Node::stopActionByTag(int tag) {
-    actionManager().removeActionByTag(tag, this);
-}
 Action* Node::getActionByTag(int tag) const {
     return actionManager().getActionByTag(tag, this);
 }

@@ -6,7 +6,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/Plist.h"
+#include "engine/internal/Plist.h"
 
 namespace engine {
 

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Ref::~Ref() = default;
+Ref::~Ref() {
+    liveCount_.fetch_sub(1, std::memory_order_relaxed);
+}
 
 void Ref::retain() {
     ++refCount_;

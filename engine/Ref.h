@@ -2,6 +2,7 @@
 // which gives it up when the frame ends. A parent node retains its children.
 #pragma once
 
+#include <atomic>
 #include <new>
 #include <utility>
 #include <vector>
@@ -19,11 +20,15 @@ public:
     Ref* autorelease();
     unsigned getReferenceCount() const { return refCount_; }
 
+    // Objects alive now, of every kind: what a long run watches for leaks.
+    static long getLiveCount() { return liveCount_.load(std::memory_order_relaxed); }
+
 protected:
-    Ref() = default;
+    Ref() { liveCount_.fetch_add(1, std::memory_order_relaxed); }
 
 private:
     unsigned refCount_ = 1;
+    static inline std::atomic<long> liveCount_{0};
 };
 
 // Holds one reference for every autorelease() until drain(), which the main loop calls at the end of a frame.

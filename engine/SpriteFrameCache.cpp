@@ -2,10 +2,10 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/Plist.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "engine/internal/Plist.h"
 
 namespace engine {
 

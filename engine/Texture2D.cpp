@@ -7,7 +7,7 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/SdlRenderer.h"
+#include "engine/platform/SdlRenderer.h"
 
 namespace engine {
 

@@ -102,8 +102,8 @@ SelectScene* SelectScene::create(_GameMode mode) {
 bool SelectScene::init(_GameMode mode) {
     if (!engine::Scene::init())
         return false;
-    winSize_ = engine::Director::getInstance()->getVisibleSize();
-    center_ = engine::Vec2(winSize_.width / 2, winSize_.height / 2);
+    winSize = engine::Director::getInstance()->getVisibleSize();
+    center_ = engine::Vec2(winSize.width / 2, winSize.height / 2);
     targetPlatform_ = engine::Device::getTargetPlatform();
     gameMode_ = mode;
     setBG();
@@ -116,7 +116,7 @@ SelectScene::~SelectScene() = default;
 
 void SelectScene::setBG() {
     if (auto* background =
-            engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), winSize_.width, winSize_.height))
+            engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), winSize.width, winSize.height))
         addChild(background, kTagBackground, kTagBackground);
 }
 
@@ -205,7 +205,7 @@ void SelectScene::setHomeButton() {
     if (!menu)
         return;
     const engine::Size size = item->getBoundingBox().size;
-    menu->setPosition(size.width / 2 + kHomeLeft, winSize_.height - kHomeTop - size.height / 2);
+    menu->setPosition(size.width / 2 + kHomeLeft, winSize.height - kHomeTop - size.height / 2);
     addChild(menu, kTagHomeMenu, kTagHomeMenu);
 }
 

@@ -50,7 +50,7 @@ private:
     void setHomeButton();
     engine::MenuItem* createStageItem(int stage);
 
-    engine::Size winSize_;
+    engine::Size winSize;
     engine::Vec2 center_;
     int targetPlatform_ = 0;
     _GameMode gameMode_ = kGameModeNormal;

@@ -39,7 +39,7 @@ void replaceWithFade(engine::Scene* next) {
 }
 
 // A button of one frame whose pressed image is the same frame tinted grey.
-engine::MenuItemSprite* createButton(const char* frame, const engine::ccMenuCallback& callback) {
+engine::MenuItemSprite* createButton(const char* frame, const engine::MenuCallback& callback) {
     engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(frame);
     engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frame);
     if (!normal || !pressed)
@@ -70,8 +70,8 @@ TitleScene* TitleScene::createWithStartingUp(bool isStartingUp) {
 bool TitleScene::initWithStartingUp(bool isStartingUp) {
     if (!engine::Scene::init())
         return false;
-    winSize_ = engine::Director::getInstance()->getVisibleSize();
-    center_ = engine::Vec2(winSize_.width / 2, winSize_.height / 2);
+    winSize = engine::Director::getInstance()->getVisibleSize();
+    center_ = engine::Vec2(winSize.width / 2, winSize.height / 2);
     targetPlatform_ = engine::Device::getTargetPlatform();
     isStartingUp_ = isStartingUp;
 
@@ -87,13 +87,13 @@ TitleScene::~TitleScene() = default;
 
 void TitleScene::setBackground() {
     if (auto* background =
-            engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), winSize_.width, winSize_.height))
+            engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), winSize.width, winSize.height))
         addChild(background, kTagBackground, kTagBackground);
 }
 
 void TitleScene::setTitle() {
     if (auto* title = engine::Sprite::createWithSpriteFrameName(GameText::frameName("title_title_%s.png"))) {
-        title->setPosition(center_.x, winSize_.height * 0.65f);
+        title->setPosition(center_.x, winSize.height * 0.65f);
         addChild(title, kTagTitle, kTagTitle);
     }
 }
@@ -110,7 +110,7 @@ void TitleScene::setMainMenu() {
         return;
     menu->alignItemsVerticallyWithPadding(kMainMenuPadding);
     const float h = stage->getBoundingBox().size.height;
-    menu->setPosition(center_.x, winSize_.height * 0.25f - h / 3);
+    menu->setPosition(center_.x, winSize.height * 0.25f - h / 3);
     addChild(menu, kTagMainMenu, kTagMainMenu);
 }
 
@@ -142,10 +142,10 @@ void TitleScene::setIconMenu() {
     if (!menu)
         return;
     const float w = soundOn->getBoundingBox().size.width;
-    menu->setPosition(w + w + 4 * kIconPadding, winSize_.height - w);
+    menu->setPosition(w + w + 4 * kIconPadding, winSize.height - w);
     menu->alignItemsHorizontallyWithPadding(kIconPadding);
     addChild(menu, kTagIconMenu, kTagIconMenu);
-    bestScorePosition_ = engine::Vec2(winSize_.width - 10, winSize_.height - w);
+    bestScorePosition_ = engine::Vec2(winSize.width - 10, winSize.height - w);
 }
 
 void TitleScene::setBestScoreLabel() {

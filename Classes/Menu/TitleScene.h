@@ -77,7 +77,7 @@ private:
     void setBestScoreLabel();
     void startChallenge();
 
-    engine::Size winSize_;
+    engine::Size winSize;
     engine::Vec2 center_;
     int targetPlatform_ = 0;
     engine::Vec2 bestScorePosition_;

@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "Native/NativeHost.h"
-#include "engine/JniHelper.h"
 #include "engine/Log.h"
+#include "engine/platform/JniHelper.h"
 
 namespace {
 
@@ -247,8 +247,4 @@ NativeHost* NativeInterface::getHost() {
 
 void NativeInterface::setJavaClassPath(const std::string& classPath) {
     javaClassPath() = classPath;
-}
-
-std::string NativeInterface::getJavaClassPath() {
-    return javaClassPath();
 }

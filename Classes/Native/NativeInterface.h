@@ -38,5 +38,4 @@ public:
 
     // The Java host class, slash-separated; the package is a build setting. Set it before calls begin.
     static void setJavaClassPath(const std::string& classPath);
-    static std::string getJavaClassPath();
 };

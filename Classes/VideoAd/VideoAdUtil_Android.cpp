@@ -9,9 +9,9 @@
 #include "Native/NativeInterface.h"
 #include "VideoAd/VideoAdDelegate.h"
 #include "engine/Director.h"
-#include "engine/JniHelper.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
+#include "engine/platform/JniHelper.h"
 
 namespace {
 
@@ -229,10 +229,6 @@ void VideoAdUtil_Android::nativeReportVideoAdClosed() {
 
 void VideoAdUtil_Android::setJavaClassPath(const std::string& classPath) {
     javaClassPath() = classPath;
-}
-
-std::string VideoAdUtil_Android::getJavaClassPath() {
-    return javaClassPath();
 }
 
 extern "C" {

@@ -37,7 +37,6 @@ public:
 
     // The host's video class, slash-separated; the package is a build setting. Set it before calls begin.
     static void setJavaClassPath(const std::string& classPath);
-    static std::string getJavaClassPath();
 
 private:
     VideoAdDelegate* delegate = nullptr;  // not owned

@@ -22,12 +22,12 @@
 #include <box2d/box2d.h>
 
 #include "App/GameText.h"
-#include "engine/BMFont.h"
 #include "engine/PhysicsShapeCache.h"
 #include "engine/Ref.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "engine/internal/BMFont.h"
 #include "tests/support/Paths.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/JniHelper.h"
 #include "engine/Log.h"
+#include "engine/platform/JniHelper.h"
 #include "tests/support/Paths.h"
 
 // The JVM is never destroyed, so the leak checker of a sanitizer build would report its heap at exit.

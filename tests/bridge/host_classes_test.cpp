@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/JniHelper.h"
+#include "engine/platform/JniHelper.h"
 #include "tests/bridge/JvmFixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Classes are looked up through the class loader that was current when the VM was handed over, so a thread
 // attached from native code finds the application's classes, which FindClass there would not.
-#include "engine/JniHelper.h"
+#include "engine/platform/JniHelper.h"
 
 #include <gtest/gtest.h>
 

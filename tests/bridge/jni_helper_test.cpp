@@ -1,4 +1,4 @@
-#include "engine/JniHelper.h"
+#include "engine/platform/JniHelper.h"
 
 #include <gtest/gtest.h>
 

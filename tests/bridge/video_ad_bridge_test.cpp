@@ -16,11 +16,11 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/JniHelper.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/UserDefault.h"
+#include "engine/platform/JniHelper.h"
 #include "tests/bridge/JvmFixture.h"
 
 namespace {

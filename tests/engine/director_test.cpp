@@ -8,9 +8,9 @@
 #include "engine/ActionInterval.h"
 #include "engine/ActionManager.h"
 #include "engine/EventDispatcher.h"
-#include "engine/NullRenderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/platform/NullRenderer.h"
 
 namespace {
 

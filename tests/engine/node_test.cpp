@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/Director.h"
-#include "engine/NullRenderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/platform/NullRenderer.h"
 
 namespace {
 

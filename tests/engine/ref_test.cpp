@@ -39,3 +39,20 @@ TEST(CreateAutoreleased, FailedInitialisationGivesNothingAndFreesTheObject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RefLiveCount, FollowsObjectsMadeAndFreed) {
+    int deaths = 0;
+    const long before = engine::Ref::getLiveCount();
+    auto* kept = new Counted(&deaths);
+    auto* pooled = new Counted(&deaths);
+    pooled->autorelease();
+    EXPECT_EQ(engine::Ref::getLiveCount(), before + 2);
+    engine::AutoreleasePool::getInstance().drain();
+    EXPECT_EQ(engine::Ref::getLiveCount(), before + 1);
+    kept->release();
+    EXPECT_EQ(engine::Ref::getLiveCount(), before);
+}
+
+}  // namespace

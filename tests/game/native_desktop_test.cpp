@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Native/NativeInterface.h"
-#include "engine/JniHelper.h"
 #include "engine/Log.h"
+#include "engine/platform/JniHelper.h"
 #include "host/desktop/DesktopHost.h"
 #include "tests/support/Paths.h"
 

@@ -19,8 +19,8 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
-#include "engine/SdlRenderer.h"
 #include "engine/Types.h"
+#include "engine/platform/SdlRenderer.h"
 #include "tests/support/Paths.h"
 
 namespace render_test {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/NullRenderer.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
+#include "engine/platform/NullRenderer.h"
 #include "tests/render/RenderTestSupport.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // The SDL backend on a software surface: mapping to pixels, letterboxing, batching, blending, screenshots
 // and the lifetimes of textures and renderers.
-#include "engine/SdlRenderer.h"
+#include "engine/platform/SdlRenderer.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/NullRenderer.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
+#include "engine/platform/NullRenderer.h"
 #include "tests/render/RenderTestSupport.h"
 
 namespace {

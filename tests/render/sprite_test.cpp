@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/NullRenderer.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "engine/platform/NullRenderer.h"
 #include "tests/render/RenderTestSupport.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
-#include "engine/SdlRenderer.h"
 #include "engine/TextureCache.h"
+#include "engine/platform/SdlRenderer.h"
 #include "tests/support/Paths.h"
 
 namespace {

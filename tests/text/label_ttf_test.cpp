@@ -10,8 +10,8 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
-#include "engine/NullRenderer.h"
 #include "engine/Texture2D.h"
+#include "engine/platform/NullRenderer.h"
 #include "tests/support/Paths.h"
 
 namespace {

@@ -29,7 +29,7 @@ constexpr float kFadeDuration = 0.3f;
 constexpr float kButtonScale = 0.75f;
 constexpr float kButtonPadding = 15.f;
 
-engine::MenuItemSprite* createButton(const char* frame, const engine::ccMenuCallback& callback) {
+engine::MenuItemSprite* createButton(const char* frame, const engine::MenuCallback& callback) {
     engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(frame);
     engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frame);
     if (!normal || !pressed)

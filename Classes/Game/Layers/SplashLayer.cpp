@@ -23,7 +23,7 @@ constexpr float kTextFromTop = 27.5f;
 constexpr float kButtonsAboveFrameBottom = 10.f + 250.f + 32.5f;
 constexpr float kButtonPadding = 20.f;
 
-engine::MenuItemSprite* createButton(const char* frame, const engine::ccMenuCallback& callback) {
+engine::MenuItemSprite* createButton(const char* frame, const engine::MenuCallback& callback) {
     engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(frame);
     engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frame);
     if (!normal || !pressed)

@@ -1,4 +1,4 @@
-#include "engine/NullRenderer.h"
+#include "engine/platform/NullRenderer.h"
 
 namespace engine {
 

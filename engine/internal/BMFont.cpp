@@ -1,4 +1,4 @@
-#include "engine/BMFont.h"
+#include "engine/internal/BMFont.h"
 
 #include <algorithm>
 #include <charconv>

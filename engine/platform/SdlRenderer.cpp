@@ -1,4 +1,4 @@
-#include "engine/SdlRenderer.h"
+#include "engine/platform/SdlRenderer.h"
 
 #include <SDL_image.h>
 

@@ -1,4 +1,4 @@
-#include "engine/Plist.h"
+#include "engine/internal/Plist.h"
 
 #include <tinyxml2.h>
 
