@@ -5,7 +5,11 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test test-fast test-asan run bench assets install format fuzz soak clean
+WEB_BUILD  ?= build-web
+PORT       ?= 8000
+HOST       ?= 127.0.0.1
+
+.PHONY: all deps configure build test test-fast test-asan run bench assets install format fuzz soak clean web serve
 
 all: build
 
@@ -22,17 +26,25 @@ build: configure
 # suite in the normal build.
 test: test-asan test-fast
 
+# The browser suite (label web) is among them; it builds the page with JOBS jobs.
 test-fast: build
-	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) --no-tests=error
+	JOBS=$(JOBS) ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) --no-tests=error
 
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) \
-	  --no-tests=error -LE 'bridge|checks'
+	  --no-tests=error -LE 'bridge|checks|web'
 
 run: build
 	@scripts/run-game $(BUILD)/app/quillora
+
+# The browser version: one static folder, $(WEB_BUILD)/site. HOST=0.0.0.0 serves it to phones nearby.
+web: deps
+	@JOBS=$(JOBS) scripts/build-web $(WEB_BUILD)
+
+serve: web
+	@scripts/serve-web $(WEB_BUILD)/site --host $(HOST) --port $(PORT)
 
 bench: build
 	@scripts/run-bench $(BUILD)
@@ -57,4 +69,4 @@ format: deps
 	find engine Classes app host tests bench tools fuzz soak \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) build-fuzz

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -34,6 +35,19 @@ bool parseNumber(std::string_view text, T& out) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser's C++ library has no floating-point from_chars. The page reads no scripts, so strtof's
+// slightly wider grammar there is no risk.
+bool parseNumber(std::string_view text, float& out) {
+    if (text.empty() || text.front() == ' ')
+        return false;
+    const std::string copy(text);
+    char* end = nullptr;
+    out = std::strtof(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size();
+}
+#endif
 
 }  // namespace
 

@@ -1,6 +1,6 @@
-// AudioEngine: sound effects and background music through SDL2_mixer, or a silent backend that only writes
-// down the calls (headless runs and tests). Every call is logged-and-neutral on failure: a file that cannot
-// be loaded gives id 0 (effects) or -1 (play2d) and a log line.
+// AudioEngine: sound effects and background music through SDL2_mixer (platform/MixerBackend), or a silent
+// backend that only writes down the calls (headless runs and tests). Every call is logged-and-neutral on
+// failure: a file that cannot be loaded gives id 0 (effects) or -1 (play2d) and a log line.
 #pragma once
 
 #include <string>

@@ -29,10 +29,8 @@ struct PlatformName {
 };
 
 constexpr PlatformName kPlatforms[] = {
-    {"desktop", kPlatformLinux},
-    {"android", kPlatformAndroid},
-    {"iphone", kPlatformIPhone},
-    {"ipad", kPlatformIPad},
+    {"desktop", kPlatformLinux}, {"android", kPlatformAndroid}, {"iphone", kPlatformIPhone},
+    {"ipad", kPlatformIPad},     {"web", kPlatformWeb},
 };
 
 struct Overrides {

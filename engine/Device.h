@@ -30,6 +30,8 @@ constexpr int kPlatformMac = 2;
 constexpr int kPlatformAndroid = 3;
 constexpr int kPlatformIPhone = 4;
 constexpr int kPlatformIPad = 5;
+// A page in a browser (the classic number of an emscripten build).
+constexpr int kPlatformWeb = 8;
 
 class Device {
 public:
@@ -48,7 +50,7 @@ public:
 
     // kPlatformLinux on this desktop, unless overridden.
     static int getTargetPlatform();
-    // "desktop", "android", "iphone" or "ipad"; false, and no change, for any other name.
+    // "desktop", "android", "iphone", "ipad" or "web"; false, and no change, for any other name.
     static bool setPlatformOverride(const std::string& name);
     static void clearOverrides();
 };

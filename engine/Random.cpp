@@ -1,6 +1,9 @@
 #include "engine/Random.h"
 
 #include <stdlib.h>
+#ifdef __EMSCRIPTEN__
+#include <unistd.h>
+#endif
 
 #include <memory>
 #include <random>
@@ -19,7 +22,16 @@ std::unique_ptr<std::mt19937>& seeded() {
 uint32_t random32() {
     if (auto& generator = seeded())
         return static_cast<uint32_t>((*generator)());
+#ifdef __EMSCRIPTEN__
+    // The browser's C library has no arc4random; getentropy() reads the page's crypto source.
+    uint32_t value = 0;
+    if (getentropy(&value, sizeof value) == 0)
+        return value;
+    static std::mt19937 fallback{std::random_device{}()};
+    return static_cast<uint32_t>(fallback());
+#else
     return arc4random();
+#endif
 }
 
 void setRandomSeed(uint64_t seed) {

@@ -1,6 +1,8 @@
 // The scene dump: a node tree as JSON, for black-box checks and for looking at a running game.
 // Each node is {"class", "tag", "z", "position", "box", "visible", "opacity", "color", extra fields,
 // "children"}.
+// Public, unlike the engine's other readers and writers: the program writes it for --dump-scene, and any
+// node class, the game's included, encodes its own fields (Node::addDumpFields) with jsonQuote/jsonNumber.
 #pragma once
 
 #include <string>

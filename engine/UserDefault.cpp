@@ -8,9 +8,13 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -98,9 +102,24 @@ bool parseFloat(const std::string& text, float* out) {
     const char* begin = numberStart(text);
     const char* end = text.c_str() + text.size();
     float value = 0.f;
+#ifdef __EMSCRIPTEN__
+    // The browser's C++ library has no floating-point from_chars; strtof reads the same texts once the
+    // forms from_chars refuses (spaces, hexadecimal) are kept out. The page's C library has only the C
+    // locale.
+    const char* digits = begin + (*begin == '-' ? 1 : 0);
+    if (begin == end || std::isspace(static_cast<unsigned char>(*digits)) ||
+        (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')))
+        return false;
+    errno = 0;
+    char* stop = nullptr;
+    value = std::strtof(begin, &stop);
+    if (stop != end || (errno == ERANGE && std::isinf(value)))
+        return false;
+#else
     const auto [ptr, ec] = std::from_chars(begin, end, value);
     if (begin == end || ec != std::errc() || ptr != end)
         return false;
+#endif
     *out = value;
     return true;
 }
@@ -108,8 +127,22 @@ bool parseFloat(const std::string& text, float* out) {
 std::string formatFloat(float value) {
     // The shortest text that reads back as exactly this float, whatever the process locale.
     char buffer[64];
+#ifdef __EMSCRIPTEN__
+    // No floating-point to_chars there either: the fewest digits that read back as the same float.
+    if (std::isnan(value))
+        return std::signbit(value) ? "-nan" : "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, double(value));
+        if (std::strtof(buffer, nullptr) == value)
+            break;
+    }
+    return buffer;
+#else
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+#endif
 }
 
 void appendCharRef(std::string& out, unsigned char c) {
@@ -247,6 +280,11 @@ std::string corruptName(const std::string& path) {
     for (int n = 1; pathExists(name); ++n)
         name = base + "-" + std::to_string(n);
     return name;
+}
+
+std::function<void()>& afterFlush() {
+    static std::function<void()> callback;
+    return callback;
 }
 
 std::unique_ptr<UserDefault>& instanceSlot() {
@@ -415,6 +453,10 @@ void UserDefault::deleteValueForKey(const std::string& key) {
     entries_.erase(key);
 }
 
+void UserDefault::setAfterFlush(std::function<void()> callback) {
+    afterFlush() = std::move(callback);
+}
+
 bool UserDefault::flush() {
     ensureLoaded();
     if (filePath_.empty()) {
@@ -458,6 +500,8 @@ bool UserDefault::flush() {
         // The new file is in place; only its survival of a power loss is uncertain.
         log("UserDefault: could not sync the folder of %s (%s)", filePath_.c_str(), std::strerror(errno));
     }
+    if (afterFlush())
+        afterFlush()();
     return true;
 }
 

@@ -7,6 +7,7 @@
 // after a crash at any moment the file holds either the old or the new records.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -39,6 +40,9 @@ public:
 
     // Writes every record; false (and a log line) when the file could not be replaced, which keeps the old.
     bool flush();
+    // Called after every flush that replaced the file (the browser copies its data folder to lasting
+    // storage then); an empty function removes it. Kept across reset().
+    static void setAfterFlush(std::function<void()> callback);
 
 private:
     struct Entry {

@@ -437,6 +437,32 @@ TEST_F(UserDefaultTest, FlushIntoAFolderThatCannotBeWrittenFailsAndLogs) {
     }
 }
 
+TEST_F(UserDefaultTest, AfterFlushRunsOnlyWhenTheFileWasReplaced) {
+    int calls = 0;
+    std::string seen;
+    UserDefault::setAfterFlush([&] {
+        ++calls;
+        seen = readFile(path_);  // the new records are in place when it runs
+    });
+    store()->setIntegerForKey("a", 7);
+    ASSERT_TRUE(store()->flush());
+    EXPECT_EQ(calls, 1);
+    EXPECT_NE(seen.find("<entry key=\"a\" type=\"int\">7</entry>"), std::string::npos) << seen;
+
+    writeFile(dir_.file("plainfile"), "x");
+    UserDefault::reset();
+    store()->setFilePath(dir_.file("plainfile/UserDefault.xml"));
+    store()->setIntegerForKey("a", 8);
+    EXPECT_FALSE(store()->flush());
+    EXPECT_EQ(calls, 1) << "a failed flush copies nothing";
+
+    UserDefault::setAfterFlush(nullptr);
+    UserDefault::reset();
+    store()->setFilePath(path_);
+    EXPECT_TRUE(store()->flush());
+    EXPECT_EQ(calls, 1) << "removed";
+}
+
 TEST_F(UserDefaultTest, ReadOnlyFolderKeepsTheOldFile) {
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root";
