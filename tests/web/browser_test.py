@@ -205,8 +205,8 @@ class BrowserGame(unittest.TestCase):
     def test_1_title_appears_and_the_first_records_are_stored(self):
         self.load()
         title = find_class(self.wait_for_class("TitleScene"), "TitleScene")
-        self.assertIsNotNone(find(title, lambda n: n.get("frame") == "title_title.png"))
-        self.assertIsNotNone(find_button(self.dump(), "title_btn_play.png"))
+        self.assertIsNotNone(find(title, lambda n: n.get("frame") == "title_title_en.png"))
+        self.assertIsNotNone(find_button(self.dump(), "title_btn_play_en.png"))
 
         # A picture of the title, not a blank canvas: mostly the white page, with dark lettering and the
         # red thread on it.
@@ -246,7 +246,7 @@ class BrowserGame(unittest.TestCase):
     def start_run(self):
         """From a fresh load of the title to a run in progress: the play button, then a tap on the card."""
         self.load()
-        self.tap_until(lambda d: find_button(d, "title_btn_play.png"), "HelpLayer")
+        self.tap_until(lambda d: find_button(d, "title_btn_play_en.png"), "HelpLayer")
         # The card takes touches once the screen change has ended; the run starts 0.1 s after the tap.
         self.tap_until(width_height_middle, None, gone=lambda d: find_class(d, "HelpLayer") is None)
 
@@ -268,7 +268,7 @@ class BrowserGame(unittest.TestCase):
 
     def test_3_touch_starts_a_run_and_a_held_finger_makes_the_head_climb(self):
         self.load()
-        scene = self.tap_until(lambda d: find_button(d, "title_btn_play.png"), "HelpLayer")
+        scene = self.tap_until(lambda d: find_button(d, "title_btn_play_en.png"), "HelpLayer")
         self.assertIsNotNone(find_class(scene, "GameScene"))
         # The browser speaks English here.
         self.assertIsNotNone(find(scene, lambda n: n.get("frame") == "main_taptostart_en.png"))
@@ -342,9 +342,10 @@ class BrowserGame(unittest.TestCase):
 
     def test_6_a_page_asked_for_japanese_plays_in_japanese(self):
         self.load("?lang=ja")
-        self.wait_for_class("TitleScene")
+        title = find_class(self.wait_for_class("TitleScene"), "TitleScene")
+        self.assertIsNotNone(find(title, lambda n: n.get("frame") == "title_title_jp.png"))
         self.screenshot("title-ja.png")
-        scene = self.tap_until(lambda d: find_button(d, "title_btn_play.png"), "HelpLayer")
+        scene = self.tap_until(lambda d: find_button(d, "title_btn_play_jp.png"), "HelpLayer")
         self.assertIsNotNone(find(scene, lambda n: n.get("frame") == "main_taptostart_jp.png"))
         time.sleep(1.5)
         self.screenshot("card-ja.png")
