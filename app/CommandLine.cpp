@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <string_view>
 
@@ -26,13 +27,18 @@ std::optional<int> parsePositive(std::string_view text) {
     return value;
 }
 
+// No display is larger, and the screenshot surface (4 bytes a pixel, its size and pitch in an int) of the
+// largest window still fits.
+constexpr int kMaxWindowSide = 8192;
+static_assert(4LL * kMaxWindowSide * kMaxWindowSide <= INT_MAX, "a screenshot of the largest window fits");
+
 bool parseWindowSize(std::string_view text, int& width, int& height) {
     const size_t x = text.find('x');
     if (x == std::string_view::npos)
         return false;
     const auto w = parsePositive(text.substr(0, x));
     const auto h = parsePositive(text.substr(x + 1));
-    if (!w || !h)
+    if (!w || !h || *w > kMaxWindowSide || *h > kMaxWindowSide)
         return false;
     width = *w;
     height = *h;
@@ -144,7 +150,8 @@ const FlagSpec kFlags[] = {
      "the platform to answer as", setPlatform},
     {"--video", "succeed|close|none", "succeed, close or none", "how the simulated rewarded video ends",
      setVideo},
-    {"--window", "WxH", "a size like 640x960", "window or frame size in pixels (640x960)", setWindow},
+    {"--window", "WxH", "a size like 640x960, at most 8192 on a side",
+     "window or frame size in pixels (640x960), at most 8192 on a side", setWindow},
     {"--help", "", "", "print this and stop", setSwitch<&Options::help>},
     {"-h", "", "", "", setSwitch<&Options::help>},
     {"--version", "", "", "print the version and stop", setSwitch<&Options::version>},

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "engine/FileUtils.h"
 
 namespace app {
 
@@ -117,12 +117,11 @@ InputScriptResult parseInputScript(std::string_view text, const std::string& nam
 }
 
 InputScriptResult loadInputScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {std::nullopt, path + ": cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseInputScript(text.str(), path);
+    std::string text;
+    std::string error;
+    if (!engine::readFileLimited(path, kMaxInputScriptBytes, &text, &error))
+        return {std::nullopt, "--input " + path + ": " + error};
+    return parseInputScript(text, path);
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 // '#' starts a comment; frames must not go backwards.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,8 +28,13 @@ struct InputScriptResult {
     std::string error;                               // "<name>:<line>: <what is wrong>"
 };
 
+// A script of a million frames with a touch in each is about 20 MB; longer input is refused.
+constexpr size_t kMaxInputScriptBytes = 64 * 1024 * 1024;
+
 // `name` is used in messages only.
 InputScriptResult parseInputScript(std::string_view text, const std::string& name);
+// The file given to --input: a folder, a file that cannot be read or input longer than kMaxInputScriptBytes
+// (an endless pipe or device) is an error naming the flag and the file.
 InputScriptResult loadInputScript(const std::string& path);
 
 // Hands out the events of each frame in order; frames must be asked for in increasing order.

@@ -3,7 +3,7 @@
 #include "app/FrameRunner.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
-#include "engine/SdlRenderer.h"
+#include "engine/platform/SdlRenderer.h"
 
 namespace app {
 

@@ -1,6 +1,8 @@
 #include "engine/FileUtils.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,10 +20,52 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
+// Reads into any byte container, at most `maxBytes` + 1 bytes so that too long is seen without reading on.
+template <class Bytes>
+bool readLimited(const std::string& path, size_t maxBytes, Bytes* out, std::string* error) {
+    out->clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = std::string("cannot be read (") + std::strerror(errno) + ")";
+        return false;
+    }
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        *error = std::string("cannot be read (") + std::strerror(errno) + ")";
+    } else if (S_ISDIR(st.st_mode)) {
+        *error = "is a folder";
+        ok = false;
+    }
+    const std::string tooLong = "is longer than " + std::to_string(maxBytes) + " bytes";
+    if (ok && S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        *error = tooLong;
+        ok = false;
+    }
+    char buffer[65536];
+    while (ok) {
+        const size_t room = maxBytes + 1 - out->size();
+        const ssize_t n = ::read(fd, buffer, room < sizeof buffer ? room : sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = std::string("cannot be read (") + std::strerror(errno) + ")";
+            ok = false;
+            break;
+        }
+        out->insert(out->end(), buffer, buffer + n);
+        if (out->size() > maxBytes) {
+            *error = tooLong;
+            ok = false;
+        }
+    }
+    ::close(fd);
+    if (!ok)
+        out->clear();
+    return ok;
+}
 
 bool isAbsolute(const std::string& path) {
     return !path.empty() && path.front() == '/';
@@ -62,6 +106,10 @@ std::unique_ptr<FileUtils>& instanceSlot() {
 }
 
 }  // namespace
+
+bool readFileLimited(const std::string& path, size_t maxBytes, std::string* out, std::string* error) {
+    return readLimited(path, maxBytes, out, error);
+}
 
 FileUtils* FileUtils::getInstance() {
     auto& slot = instanceSlot();
@@ -112,18 +160,10 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     const std::string path = fullPathForFilename(name);
     if (path.empty())
         return {};
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        log("FileUtils: could not open %s (%s)", path.c_str(), std::strerror(errno));
-        return {};
-    }
     std::vector<uint8_t> data;
-    uint8_t buffer[16384];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        data.insert(data.end(), buffer, buffer + n);
-    if (std::ferror(file.get())) {
-        log("FileUtils: could not read %s", path.c_str());
+    std::string error;
+    if (!readLimited(path, kMaxFileBytes, &data, &error)) {
+        log("FileUtils: %s %s", path.c_str(), error.c_str());
         return {};
     }
     return data;

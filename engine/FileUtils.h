@@ -1,14 +1,23 @@
 // Finding and reading the game's files, and the folder where it may write its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+// Reads the whole of `path`, refusing a folder and anything longer than `maxBytes` (a device or a pipe that
+// never ends is cut there, not read to the end of memory). False with the reason in `*error`:
+// "is a folder", "is longer than N bytes" or "cannot be read (<system error>)".
+bool readFileLimited(const std::string& path, size_t maxBytes, std::string* out, std::string* error);
+
 class FileUtils {
 public:
+    // No game file comes near this; a larger one is refused rather than read.
+    static constexpr size_t kMaxFileBytes = 256 * 1024 * 1024;
+
     static FileUtils* getInstance();
     // Back to a fresh state: no root, no search paths, the default data folder.
     static void reset();
@@ -26,7 +35,7 @@ public:
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
 
-    // Whole contents; empty (and logged) when the file is missing or unreadable.
+    // Whole contents; empty (and logged) when the file is missing, unreadable or larger than kMaxFileBytes.
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
 

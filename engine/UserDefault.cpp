@@ -1,7 +1,9 @@
 #include "engine/UserDefault.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +34,7 @@ namespace {
 constexpr const char* kFileName = "UserDefault.xml";
 constexpr const char* kRootName = "userDefault";
 constexpr const char* kTempMarker = ".tmp-";
+constexpr const char* kLockSuffix = ".lock";
 
 constexpr const char* kString = "string";
 constexpr const char* kBool = "bool";
@@ -219,9 +222,28 @@ std::string escapeText(const std::string& value) {
     return out;
 }
 
-bool writeAll(int fd, const std::string& data) {
+UserDefault::IoHook& ioHook() {
+    static UserDefault::IoHook hook;
+    return hook;
+}
+
+// Every system call on the records goes through here first, so that tests can make any of them fail.
+bool injectFault(UserDefault::IoStep step, const std::string& path) {
+    const UserDefault::IoHook& hook = ioHook();
+    if (!hook)
+        return false;
+    const int error = hook(step, path);
+    if (error == 0)
+        return false;
+    errno = error;
+    return true;
+}
+
+bool writeAll(int fd, const std::string& data, const std::string& path) {
     size_t done = 0;
     while (done < data.size()) {
+        if (injectFault(UserDefault::IoStep::Write, path))
+            return false;
         const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0) {
             if (errno == EINTR)
@@ -233,10 +255,14 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-bool readAll(int fd, std::string* out) {
+// Reads at most `limit` + 1 bytes, so that an endless file ends here too.
+bool readAtMost(int fd, size_t limit, const std::string& path, std::string* out) {
     char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    while (out->size() <= limit) {
+        if (injectFault(UserDefault::IoStep::Read, path))
+            return false;
+        const size_t want = std::min(sizeof buffer, limit + 1 - out->size());
+        const ssize_t n = ::read(fd, buffer, want);
         if (n == 0)
             return true;
         if (n < 0) {
@@ -246,6 +272,127 @@ bool readAll(int fd, std::string* out) {
         }
         out->append(buffer, static_cast<size_t>(n));
     }
+    return true;
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is no link), so that a flush replaces
+// the target and keeps the link. Empty when the chain loops.
+std::string resolveLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (n <= 0)
+            return path;
+        const std::string next(target, static_cast<size_t>(n));
+        path = next.front() == '/' ? next : folderOf(path) + "/" + next;
+    }
+    return {};
+}
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+// What reading the records file found.
+struct FileRead {
+    enum Kind { Missing, Data, Unusable } kind = Missing;
+    std::string data;
+    std::string reason;  // why it is unusable
+    std::string aside;   // what to keep aside when it is: the file, or the link to something that is no file
+};
+
+FileRead readRecordsFile(const std::string& path) {
+    FileRead result;
+    const auto unusable = [&](std::string reason, const std::string& aside) {
+        result.kind = FileRead::Unusable;
+        result.reason = std::move(reason);
+        result.aside = aside;
+        return result;
+    };
+    const std::string target = resolveLinks(path);
+    if (target.empty())
+        return unusable(std::strerror(ELOOP), path);
+    struct stat st;
+    if (::stat(target.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return result;
+        return unusable(std::strerror(errno), target);
+    }
+    // Never open anything but a regular file: a FIFO would block, a device could be endless. A link to one
+    // is kept aside itself; what it points at is not ours.
+    if (!S_ISREG(st.st_mode))
+        return unusable(std::string("it is ") + kindOf(st.st_mode), path);
+    if (injectFault(UserDefault::IoStep::Open, target))
+        return unusable(std::strerror(errno), target);
+    UniqueFd fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    if (fd.get() < 0)
+        return unusable(std::strerror(errno), target);
+    if (::fstat(fd.get(), &st) != 0)
+        return unusable(std::strerror(errno), target);
+    if (!S_ISREG(st.st_mode))
+        return unusable(std::string("it is ") + kindOf(st.st_mode), target);
+    const std::string tooLarge = "larger than " + std::to_string(UserDefault::kMaxFileBytes) + " bytes";
+    if (static_cast<unsigned long long>(st.st_size) > UserDefault::kMaxFileBytes)
+        return unusable(tooLarge, target);
+    if (!readAtMost(fd.get(), UserDefault::kMaxFileBytes, target, &result.data))
+        return unusable(std::strerror(errno), target);
+    if (result.data.size() > UserDefault::kMaxFileBytes)
+        return unusable(tooLarge, target);
+    result.kind = FileRead::Data;
+    return result;
+}
+
+template <class Entries, class Entry>
+bool readEntry(const tinyxml2::XMLElement* e, Entries* entries) {
+    const char* key = e->Attribute("key");
+    const char* type = e->Attribute("type");
+    if (!key || !type)
+        return false;
+    const char* text = e->GetText();
+    (*entries)[key] = Entry{type, text ? text : ""};
+    return true;
+}
+
+// A file cut off (or damaged) part-way: the whole entries in front of the damage, each parsed on its own.
+template <class Entries, class Entry>
+Entries salvageEntries(const std::string& data) {
+    Entries entries;
+    size_t pos = data.find(std::string("<") + kRootName);
+    if (pos == std::string::npos || (pos = data.find('>', pos)) == std::string::npos)
+        return entries;
+    for (++pos;;) {
+        const size_t start = data.find('<', pos);
+        if (start == std::string::npos || data.compare(start, 7, "<entry ") != 0)
+            break;
+        const size_t close = data.find('>', start);
+        if (close == std::string::npos)
+            break;
+        size_t end = std::string::npos;
+        if (data[close - 1] == '/') {
+            end = close + 1;
+        } else if (const size_t tag = data.find("</entry>", close); tag != std::string::npos) {
+            end = tag + std::strlen("</entry>");
+        }
+        if (end == std::string::npos)
+            break;
+        tinyxml2::XMLDocument doc;
+        if (doc.Parse(data.data() + start, end - start) != tinyxml2::XML_SUCCESS || !doc.RootElement())
+            break;
+        readEntry<Entries, Entry>(doc.RootElement(), &entries);
+        pos = end;
+    }
+    return entries;
 }
 
 // A flush killed half-way leaves its temporary behind; remove those of processes that are gone.
@@ -305,10 +452,20 @@ void UserDefault::reset() {
     instanceSlot().reset();
 }
 
+UserDefault::~UserDefault() {
+    releaseLock();
+}
+
+void UserDefault::setIoHook(IoHook hook) {
+    ioHook() = std::move(hook);
+}
+
 void UserDefault::setFilePath(const std::string& path) {
+    releaseLock();
     filePath_ = path;
     loaded_ = false;
     entries_.clear();
+    writeBlock_.clear();
 }
 
 std::string UserDefault::getFilePath() const {
@@ -326,64 +483,135 @@ void UserDefault::ensureLoaded() {
     load();
 }
 
+void UserDefault::releaseLock() {
+    if (lockFd_ >= 0)
+        ::close(lockFd_);  // closing drops the lock
+    lockFd_ = -1;
+}
+
+// Held from loading to the end of the program, so that two programs cannot both read, change and write.
+bool UserDefault::lockDataFolder() {
+    const std::string lockPath = filePath_ + kLockSuffix;
+    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (lockFd_ < 0) {
+        // No folder (the flush will say so) or one where nothing can be made: nothing to share either.
+        if (errno != ENOENT && errno != ENOTDIR)
+            log("UserDefault: could not lock %s (%s); writing without a lock", lockPath.c_str(),
+                std::strerror(errno));
+        return true;
+    }
+    int result = 0;
+    while ((result = ::flock(lockFd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (result == 0)
+        return true;
+    const int error = errno;
+    releaseLock();
+    if (error != EWOULDBLOCK) {
+        log("UserDefault: could not lock %s (%s); writing without a lock", lockPath.c_str(),
+            std::strerror(error));
+        return true;
+    }
+    return false;
+}
+
+void UserDefault::keepAside(const std::string& path, const std::string& reason, size_t salvaged) {
+    const std::string kept = salvaged == 0 ? std::string("started from defaults")
+                                           : "kept the " + std::to_string(salvaged) +
+                                                 (salvaged == 1 ? " whole entry" : " whole entries") +
+                                                 " in front of the damage";
+    if (!writeBlock_.empty()) {
+        // Another program owns the folder: leave its file where it is.
+        log("UserDefault: could not read %s (%s); %s", path.c_str(), reason.c_str(), kept.c_str());
+        return;
+    }
+    const std::string aside = corruptName(path);
+    if (!injectFault(IoStep::Rename, path) && ::rename(path.c_str(), aside.c_str()) == 0) {
+        log("UserDefault: could not read %s (%s); kept it as %s and %s", path.c_str(), reason.c_str(),
+            aside.c_str(), kept.c_str());
+        return;
+    }
+    const int error = errno;
+    writeBlock_ = path + " could not be read and is not written over";
+    log("UserDefault: could not read %s (%s); could not keep it aside (%s), so the records of this run are "
+        "not written",
+        path.c_str(), reason.c_str(), std::strerror(error));
+}
+
 void UserDefault::load() {
     entries_.clear();
+    writeBlock_.clear();
+    writeBlockLogged_ = false;
     if (filePath_.empty()) {
         log("UserDefault: no data folder; records are kept in memory only");
         return;
     }
-    removeStaleTemporaries(filePath_);
+    if (!lockDataFolder()) {
+        writeBlock_ = "another running copy of the game holds " + folderOf(filePath_);
+        log("UserDefault: another running copy of the game holds %s; this one reads the records there but "
+            "keeps its changes in memory",
+            folderOf(filePath_).c_str());
+    } else {
+        const std::string target = resolveLinks(filePath_);
+        removeStaleTemporaries(target.empty() ? filePath_ : target);
+    }
 
-    UniqueFd fd(::open(filePath_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno != ENOENT) {
-            log("UserDefault: could not open %s (%s); started from defaults", filePath_.c_str(),
-                std::strerror(errno));
-        }
+    const FileRead read = readRecordsFile(filePath_);
+    if (read.kind == FileRead::Missing)
+        return;
+    if (read.kind == FileRead::Unusable) {
+        keepAside(read.aside, read.reason, 0);
         return;
     }
-    std::string data;
-    if (!readAll(fd.get(), &data)) {
-        log("UserDefault: could not read %s (%s); started from defaults", filePath_.c_str(),
-            std::strerror(errno));
-        return;
-    }
-    fd.close();
+    const std::string& data = read.data;
+    const std::string target = resolveLinks(filePath_);
 
     tinyxml2::XMLDocument doc;
     std::string reason;
     const tinyxml2::XMLElement* root = nullptr;
+    bool damaged = false;
     if (data.empty()) {
         reason = "empty file";
     } else if (doc.Parse(data.data(), data.size()) != tinyxml2::XML_SUCCESS) {
         reason = doc.ErrorStr() && doc.ErrorStr()[0] ? doc.ErrorStr() : doc.ErrorName();
+        damaged = true;
     } else if (!(root = doc.RootElement()) || std::strcmp(root->Name(), kRootName) != 0) {
         reason = std::string("not a ") + kRootName + " document";
     }
     if (!reason.empty()) {
-        const std::string aside = corruptName(filePath_);
-        if (::rename(filePath_.c_str(), aside.c_str()) == 0) {
-            log("UserDefault: could not read %s (%s); kept it as %s and started from defaults",
-                filePath_.c_str(), reason.c_str(), aside.c_str());
-        } else {
-            log("UserDefault: could not read %s (%s); could not keep it aside (%s) and started from defaults",
-                filePath_.c_str(), reason.c_str(), std::strerror(errno));
-        }
+        if (damaged)
+            entries_ = salvageEntries<Entries, Entry>(data);
+        keepAside(target, reason, entries_.size());
         return;
     }
 
     for (const tinyxml2::XMLElement* e = root->FirstChildElement("entry"); e;
          e = e->NextSiblingElement("entry")) {
-        const char* key = e->Attribute("key");
-        const char* type = e->Attribute("type");
-        if (!key || !type) {
+        if (!readEntry<Entries, Entry>(e, &entries_)) {
             log("UserDefault: %s line %d: an entry without key or type, skipped", filePath_.c_str(),
                 e->GetLineNum());
-            continue;
         }
-        const char* text = e->GetText();
-        entries_[key] = Entry{type, text ? text : ""};
     }
+}
+
+bool UserDefault::isWritable() {
+    ensureLoaded();
+    return !filePath_.empty() && writeBlock_.empty();
+}
+
+UserDefault::Batch::Batch() {
+    UserDefault* store = getInstance();
+    store->ensureLoaded();
+    ++store->batchDepth_;
+}
+
+UserDefault::Batch::~Batch() {
+    // The instance may have been reset meanwhile; a fresh one has no batch open and nothing due.
+    UserDefault* store = getInstance();
+    if (store->batchDepth_ == 0 || --store->batchDepth_ > 0)
+        return;
+    if (std::exchange(store->flushDue_, false))
+        store->flush();
 }
 
 const std::string* UserDefault::findText(const std::string& key, const char* type) {
@@ -459,11 +687,23 @@ void UserDefault::setAfterFlush(std::function<void()> callback) {
 
 bool UserDefault::flush() {
     ensureLoaded();
+    if (batchDepth_ > 0) {
+        flushDue_ = true;
+        return true;
+    }
     if (filePath_.empty()) {
         log("UserDefault: no data folder; the records were not written");
         return false;
     }
+    if (!writeBlock_.empty()) {
+        if (!std::exchange(writeBlockLogged_, true))
+            log("UserDefault: the records were not written (%s)", writeBlock_.c_str());
+        return false;
+    }
+    return writeFile();
+}
 
+bool UserDefault::writeFile() {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefault>\n";
     for (const auto& [key, entry] : entries_) {
         xml += "    <entry key=\"" + escapeAttribute(key) + "\" type=\"" + escapeAttribute(entry.type) +
@@ -471,32 +711,43 @@ bool UserDefault::flush() {
     }
     xml += "</userDefault>\n";
 
-    // Write aside, make it durable, then swap it in: the file is always the old or the new records.
-    static unsigned counter = 0;
-    const std::string temp =
-        filePath_ + kTempMarker + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    const auto fail = [&](const char* what, int error, bool removeTemp) {
-        if (removeTemp)
-            ::unlink(temp.c_str());
+    const auto fail = [&](const char* what, int error) {
         log("UserDefault: could not write %s (%s: %s); the old records are kept", filePath_.c_str(), what,
             std::strerror(error));
         return false;
     };
+    // A link is kept: its target is what gets replaced.
+    const std::string target = resolveLinks(filePath_);
+    if (target.empty())
+        return fail("resolve", ELOOP);
 
+    // Write aside, make it durable, then swap it in: the file is always the old or the new records.
+    static unsigned counter = 0;
+    const std::string temp =
+        target + kTempMarker + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    const auto failAndRemove = [&](const char* what, int error) {
+        ::unlink(temp.c_str());
+        return fail(what, error);
+    };
+
+    if (injectFault(IoStep::CreateTemp, temp))
+        return fail("create", errno);
     UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (fd.get() < 0)
-        return fail("create", errno, false);
-    if (!writeAll(fd.get(), xml))
-        return fail("write", errno, true);
-    if (::fsync(fd.get()) != 0)
-        return fail("sync", errno, true);
-    if (!fd.close())
-        return fail("close", errno, true);
-    if (::rename(temp.c_str(), filePath_.c_str()) != 0)
-        return fail("rename", errno, true);
+        return fail("create", errno);
+    if (!writeAll(fd.get(), xml, temp))
+        return failAndRemove("write", errno);
+    if (injectFault(IoStep::Sync, temp) || ::fsync(fd.get()) != 0)
+        return failAndRemove("sync", errno);
+    if (injectFault(IoStep::Close, temp) || !fd.close())
+        return failAndRemove("close", errno);
+    if (injectFault(IoStep::Rename, target) || ::rename(temp.c_str(), target.c_str()) != 0)
+        return failAndRemove("rename", errno);
 
-    UniqueFd dir(::open(folderOf(filePath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0 || ::fsync(dir.get()) != 0) {
+    const std::string folder = folderOf(target);
+    const bool opened = !injectFault(IoStep::OpenFolder, folder);
+    UniqueFd dir(opened ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+    if (dir.get() < 0 || injectFault(IoStep::SyncFolder, folder) || ::fsync(dir.get()) != 0) {
         // The new file is in place; only its survival of a power loss is uncertain.
         log("UserDefault: could not sync the folder of %s (%s)", filePath_.c_str(), std::strerror(errno));
     }

@@ -1,5 +1,6 @@
 #include "App/CommonFunction.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -59,4 +60,16 @@ int CommonFunction::getRandInt(int min, int max) {
     const unsigned long long r = engine::random32();
     return static_cast<int>(
         min + static_cast<long long>(r % static_cast<unsigned long long>(span == 0 ? 1 : span)));
+}
+
+int CommonFunction::saturate(long long value) {
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+int CommonFunction::addSaturated(int a, int b) {
+    return saturate(static_cast<long long>(a) + b);
 }

@@ -1,5 +1,5 @@
-// Small stateless helpers the screens and stages share: gated sound effects, numbered frame animations and
-// random ranges.
+// Small stateless helpers the screens and stages share: gated sound effects, numbered frame animations,
+// random ranges and counters that saturate.
 #pragma once
 
 namespace engine {
@@ -22,4 +22,7 @@ public:
     static engine::Animate* createAnimate(const char* format, int first, int last, float delay);
     // Uniform in [min, max], both included.
     static int getRandInt(int min, int max);
+    // Counters stop at the ends of an int instead of wrapping (records can hold any number).
+    static int saturate(long long value);
+    static int addSaturated(int a, int b);
 };

@@ -1,5 +1,8 @@
 #include "App/GameApplication.h"
 
+#include <algorithm>
+
+#include "App/CommonFunction.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/GameScene.h"
 #include "Menu/TitleScene.h"
@@ -25,9 +28,10 @@ const char* const kAtlases[] = {"title_image.plist", "select_image.plist", "game
 constexpr const char* kBodyShapes = "main_player_body.plist";
 
 void updateLaunchRecords() {
+    const PrivateUserDefault::Batch batch;
     if (!PrivateUserDefault::getInitialLaunch())
         PrivateUserDefault::setInitialLaunch(true);
-    const int launchCount = PrivateUserDefault::getLaunchCount() + 1;
+    const int launchCount = CommonFunction::addSaturated(PrivateUserDefault::getLaunchCount(), 1);
     engine::log("launch count : %d", launchCount);
     PrivateUserDefault::setLaunchCount(launchCount);
 }
@@ -37,9 +41,10 @@ void carryOverTotalPlayCount() {
     if (PrivateUserDefault::getTotalPlayCount() != 0 || PrivateUserDefault::getPlayCount(1) <= 0)
         return;
     engine::log("==== register total play count ====");
-    int total = 0;
+    long long sum = 0;
     for (int stage = 1; stage <= kStageCount; ++stage)
-        total += PrivateUserDefault::getPlayCount(stage);
+        sum += PrivateUserDefault::getPlayCount(stage);
+    const int total = CommonFunction::saturate(sum);
     engine::log("total play count : %d", total);
     PrivateUserDefault::setTotalPlayCount(total);
     engine::log("====================================");
@@ -47,14 +52,18 @@ void carryOverTotalPlayCount() {
 
 // Older versions unlocked stages without counting clears.
 void carryOverClearCounts() {
-    if (PrivateUserDefault::getClearCount(1) != 0 || PrivateUserDefault::getUnlockedStage() <= 1)
+    const int unlocked = PrivateUserDefault::getUnlockedStage();
+    if (PrivateUserDefault::getClearCount(1) != 0 || unlocked <= 1)
         return;
     engine::log("==== register stage clear count ====");
-    for (int stage = 1; stage < PrivateUserDefault::getUnlockedStage(); ++stage) {
+    // There are ten stages: a larger stored number counts them all cleared and makes no records beyond.
+    const int cleared = std::min(unlocked - 1, kStageCount);
+    const PrivateUserDefault::Batch batch;
+    for (int stage = 1; stage <= cleared; ++stage) {
         PrivateUserDefault::setClearCount(stage, 1);
         engine::log("stage %d is 1 clear.", stage);
     }
-    PrivateUserDefault::setTotalClearCount(PrivateUserDefault::getUnlockedStage() - 1);
+    PrivateUserDefault::setTotalClearCount(cleared);
     engine::log("====================================");
 }
 

@@ -1,12 +1,25 @@
 // The only door to the stored records: builds each record's full key ("Quillora_" + name, per-stage names
-// formatted with the stage number), reads with the record's default, and flushes after every write.
+// formatted with the stage number), reads with the record's default, and flushes after every write (once for
+// a whole Batch).
 #pragma once
 
 #include <string>
 
+#include "engine/UserDefault.h"
+
 class PrivateUserDefault {
 public:
     PrivateUserDefault() = delete;
+
+    // Records written while one lives reach the file in one flush when it goes, so records that change
+    // together (a stage's count and the total) are stored together or not at all.
+    class Batch {
+    public:
+        Batch() = default;
+
+    private:
+        engine::UserDefault::Batch batch_;
+    };
 
     static std::string getKeyName(const std::string& name);
     static std::string getKeyName(const std::string& format, int n);

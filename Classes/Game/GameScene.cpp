@@ -101,8 +101,10 @@ bool GameScene::init(_GameMode mode, int id, bool retry) {
     gameMode = mode;
     stageId = id;
     best = PrivateUserDefault::getBestScore(stageId);
-    goalLevel = PrivateUserDefault::getClearCount(stageId) + 1;
-    goal = goalLevel * kPointsPerWorld;
+    goalLevel = CommonFunction::addSaturated(PrivateUserDefault::getClearCount(stageId), 1);
+    // Stored counts can hold any number: the goal neither wraps nor falls below the first level's.
+    const int levelGoal = CommonFunction::saturate(static_cast<long long>(goalLevel) * kPointsPerWorld);
+    goal = levelGoal < kPointsPerWorld ? kPointsPerWorld : levelGoal;
     world = 1;
     reviveStock = 0;
     isSuccess = false;
@@ -504,8 +506,12 @@ void GameScene::closeSplashLayer() {
 }
 
 void GameScene::updatePlayCount(int stage) {
-    PrivateUserDefault::setPlayCount(stage, PrivateUserDefault::getPlayCount(stage) + 1);
-    PrivateUserDefault::setTotalPlayCount(PrivateUserDefault::getTotalPlayCount() + 1);
+    // One flush for both, so that a kill cannot leave the stage's count and the total apart.
+    const PrivateUserDefault::Batch batch;
+    PrivateUserDefault::setPlayCount(
+        stage, CommonFunction::addSaturated(PrivateUserDefault::getPlayCount(stage), 1));
+    PrivateUserDefault::setTotalPlayCount(
+        CommonFunction::addSaturated(PrivateUserDefault::getTotalPlayCount(), 1));
 }
 
 void GameScene::updateClearCount(int stage) {

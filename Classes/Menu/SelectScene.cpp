@@ -163,7 +163,7 @@ engine::MenuItem* SelectScene::createStageItem(int stage) {
             normal->addChild(badge);
             // The level the next run of this stage plays.
             char level[24];
-            std::snprintf(level, sizeof level, "Lv%d", clears + 1);
+            std::snprintf(level, sizeof level, "Lv%d", CommonFunction::addSaturated(clears, 1));
             if (engine::Label* label = engine::Label::createWithTTF(level, "main_font.ttf", 12)) {
                 const engine::Size badgeSize = badge->getContentSize();
                 label->setPosition(badgeSize.width / 2, badgeSize.height / 2);

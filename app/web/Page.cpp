@@ -6,7 +6,7 @@
 
 // clang-format off
 EM_JS(void, quillora_page_language, (char* out, int size), {
-    var asked = new URLSearchParams(window.location.search).get('lang');
+    var asked = new URLSearchParams(window.location.search).get("lang");
     var tag = asked || (navigator.languages && navigator.languages[0]) || navigator.language || "";
     stringToUTF8(tag, out, size);
 });
@@ -17,7 +17,7 @@ EM_JS(void, quillora_first_frame, (), {
 
 EM_JS(void, quillora_page_error, (const char* message), {
     var text = UTF8ToString(message);
-    console.error('quillora: ' + text);
+    console.error("quillora: " + text);
     if (Module.onError) Module.onError(text);
 });
 // clang-format on

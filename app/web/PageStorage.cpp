@@ -13,23 +13,23 @@ EM_JS(void, quillora_mount_storage, (const char* folder), {
         FS.mkdir(dir);
         FS.mount(IDBFS, {}, dir);
     } catch (e) {
-        state.failed = 'mount: ' + e;
+        state.failed = "mount: " + e;
         state.ready = true;
         return;
     }
     // A browser without IndexedDB (some private windows) may never answer.
     var timer = setTimeout(function() {
         if (state.ready) return;
-        state.failed = 'IndexedDB did not answer';
+        state.failed = "IndexedDB did not answer";
         state.ready = true;
-        console.warn('quillora: ' + state.failed + '; records last only as long as this page');
+        console.warn("quillora: " + state.failed + "; records last only as long as this page");
     }, 5000);
     FS.syncfs(true, function(err) {
         if (state.ready) return;
         clearTimeout(timer);
         if (err) {
-            state.failed = 'read: ' + err;
-            console.warn('quillora: stored records could not be read (' + err + '); they are left as they were');
+            state.failed = "read: " + err;
+            console.warn("quillora: stored records could not be read (" + err + "); they are left as they were");
         }
         state.ready = true;
     });
@@ -49,7 +49,7 @@ EM_JS(void, quillora_persist_storage, (), {
     state.busy = true;
     var run = function() {
         FS.syncfs(false, function(err) {
-            if (err) console.warn('quillora: records could not be stored: ' + err);
+            if (err) console.warn("quillora: records could not be stored: " + err);
             if (state.again) {
                 state.again = false;
                 run();

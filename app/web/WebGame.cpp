@@ -11,7 +11,7 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/SdlRenderer.h"
+#include "engine/platform/SdlRenderer.h"
 
 namespace app::web {
 

@@ -7,27 +7,28 @@
 #include "Native/NativeInterface.h"
 #include "VideoAd/VideoAdUtil_Android.h"
 #include "engine/Director.h"
-#include "engine/Log.h"
 #include "engine/Scheduler.h"
 
 // clang-format off
 EM_JS(void, quillora_share_text, (const char* text), {
+    // The page's own address goes with the text: on the web it is where the game is.
+    var page = location.origin + location.pathname;
     var t = UTF8ToString(text);
     var copy = function() {
         if (!navigator.clipboard || !navigator.clipboard.writeText) {
-            console.warn('quillora: no share sheet and no clipboard here');
+            console.warn("quillora: no share sheet and no clipboard here");
             return;
         }
-        navigator.clipboard.writeText(t).then(function() {
-            console.log('quillora: the share text is on the clipboard');
+        navigator.clipboard.writeText(t ? t + " " + page : page).then(function() {
+            console.log("quillora: the share text is on the clipboard");
         }, function(e) {
-            console.warn('quillora: the clipboard did not take the text: ' + e);
+            console.warn("quillora: the clipboard did not take the text: " + e);
         });
     };
     if (navigator.share) {
-        navigator.share({text: t}).catch(function(e) {
+        navigator.share(t ? {text: t, url: page} : {url: page}).catch(function(e) {
             // The player closing the sheet is no reason to copy; a sheet that cannot open is.
-            if (e && e.name !== 'AbortError') copy();
+            if (e && e.name !== "AbortError") copy();
         });
     } else {
         copy();
@@ -66,11 +67,7 @@ WebHost::~WebHost() {
 }
 
 void WebHost::share(std::string_view text) {
-    // The game has no share text for a platform without a store page; an empty sheet helps nobody.
-    if (text.empty()) {
-        engine::platformLog("WebHost", "Nothing to share");
-        return;
-    }
+    // The game has no text of its own for a platform without a store page; the page's address is shared then.
     quillora_share_text(std::string(text).c_str());
 }
 

@@ -1,6 +1,7 @@
 // The host application in a browser: the desktop host's log (one line per call, on the page's console),
-// sharing through the browser's share sheet where it has one and the clipboard otherwise, and a rewarded
-// video simulated by a card on the page that the player watches to the end or closes.
+// sharing (the text and the page's address) through the browser's share sheet where it has one and the
+// clipboard otherwise, and a rewarded video simulated by a card on the page that the player watches to the
+// end or closes.
 #pragma once
 
 #include "host/desktop/DesktopHost.h"

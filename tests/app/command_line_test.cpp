@@ -49,6 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"--platform windows", "--platform needs"}, BadLine{"--video maybe", "--video needs"},
         BadLine{"--window 640", "--window needs"}, BadLine{"--window 0x960", "--window needs"},
         BadLine{"--window 640x", "--window needs"}, BadLine{"--window x960", "--window needs"},
+        // Beyond any display, and more than a screenshot surface can hold.
+        BadLine{"--window 30000x30000", "--window needs a size like 640x960, at most 8192 on a side"},
+        BadLine{"--window 100000x1", "--window needs"}, BadLine{"--window 1x8193", "--window needs"},
+        BadLine{"--window 8193x8192", "--window needs"}, BadLine{"--window 2147483647x2", "--window needs"},
         BadLine{"--fullscreen", "unknown option --fullscreen"}, BadLine{"-x", "unknown option -x"},
         BadLine{"--headless=yes --frames 2", "--headless takes no value"},
         BadLine{"stray", "unexpected argument stray"}));
@@ -91,6 +95,16 @@ TEST(CommandLine, EveryFlagLandsInItsField) {
     EXPECT_EQ(o.video, app::VideoOutcome::Close);
     EXPECT_EQ(o.windowWidth, 768);
     EXPECT_EQ(o.windowHeight, 1024);
+}
+
+TEST(CommandLine, TheWindowMayBeUpTo8192OnASide) {
+    for (const char* size : {"8192x8192", "1x8192", "8192x1"}) {
+        const auto result = app::parseCommandLine({"--window", size});
+        ASSERT_TRUE(result.options) << size << ": " << result.error;
+        EXPECT_EQ(
+            std::to_string(result.options->windowWidth) + "x" + std::to_string(result.options->windowHeight),
+            size);
+    }
 }
 
 TEST(CommandLine, ValuesMayFollowAnEqualsSignAndTheLastRepeatWins) {

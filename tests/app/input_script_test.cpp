@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/support/Paths.h"
@@ -91,6 +98,45 @@ TEST(InputScript, LoadsFromAFileAndReportsAMissingOne) {
     const auto missing = app::loadInputScript(dir.file("nope.txt"));
     EXPECT_FALSE(missing.events.has_value());
     EXPECT_NE(missing.error.find("nope.txt"), std::string::npos);
+}
+
+// What is not a script of a sane size is refused with its name and the flag, after a bounded read.
+TEST(InputScript, RefusesFoldersAndEndlessOrHugeInput) {
+    testing_support::TempDir dir;
+    const std::string huge = dir.file("huge.txt");
+    std::ofstream(huge) << "1 down 0 100 100\n";
+    std::filesystem::resize_file(huge, app::kMaxInputScriptBytes + 1);
+    const std::string fifo = dir.file("endless");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        // Writes for as long as anyone reads.
+        signal(SIGPIPE, SIG_DFL);
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        const std::string line = "1 down 0 100 100\n";
+        while (fd >= 0 && write(fd, line.data(), line.size()) > 0) {
+        }
+        _exit(0);
+    }
+    const struct {
+        std::string path;
+        std::string what;
+    } cases[] = {
+        {dir.path(), "is a folder"},
+        {"/dev/zero", "is longer than"},
+        {huge, "is longer than"},
+        {fifo, "is longer than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto loaded = app::loadInputScript(c.path);
+        EXPECT_FALSE(loaded.events.has_value());
+        EXPECT_EQ(loaded.error.rfind("--input " + c.path + ": ", 0), 0u) << loaded.error;
+        EXPECT_NE(loaded.error.find(c.what), std::string::npos) << loaded.error;
+    }
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
 }
 
 TEST(ScriptPlayer, HandsOutEachFrameOnceAndSkipsPastFrames) {

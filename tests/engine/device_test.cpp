@@ -121,7 +121,7 @@ TEST_F(DeviceTest, PlatformIsDesktopLinuxUnlessOverridden) {
         int expected;
     };
     const Case cases[] = {
-        {"android", 3}, {"iphone", 4}, {"ipad", 5}, {"web", engine::kPlatformWeb}, {"desktop", 1},
+        {"android", 3}, {"iphone", 4}, {"ipad", 5}, {"web", 8}, {"desktop", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -132,6 +132,42 @@ TEST_F(FileUtilsTest, DataComesBackByteForByte) {
     EXPECT_TRUE(files()->getDataFromFile("empty.bin").empty());
 }
 
+TEST_F(FileUtilsTest, AFileLargerThanTheLimitIsRefusedAndLogged) {
+    LogCapture log;
+    const std::string path = root_ + "/images/huge.bin";
+    writeFile(path, "x");
+    std::filesystem::resize_file(path, FileUtils::kMaxFileBytes + 1);  // sparse: costs no disk
+    EXPECT_TRUE(files()->getDataFromFile("huge.bin").empty());
+    EXPECT_NE(log.text().find("FileUtils: " + path + " is longer than " +
+                              std::to_string(FileUtils::kMaxFileBytes) + " bytes\n"),
+              std::string::npos)
+        << log.text();
+}
+
+// The limit holds for what has no size to look at beforehand, too.
+TEST_F(FileUtilsTest, ALimitedReadStopsEndlessInputAndRefusesFolders) {
+    const struct {
+        std::string path;
+        size_t limit;
+        bool ok;
+        std::string error;
+    } cases[] = {
+        {"/dev/zero", 1000, false, "is longer than 1000 bytes"},
+        {root_, 1000, false, "is a folder"},
+        {root_ + "/top.txt", 3, true, ""},
+        {root_ + "/top.txt", 2, false, "is longer than 2 bytes"},
+        {root_ + "/absent.txt", 10, false, "cannot be read (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.limit));
+        std::string data = "old";
+        std::string error;
+        EXPECT_EQ(engine::readFileLimited(c.path, c.limit, &data, &error), c.ok);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(data, c.ok ? "top" : "");
+    }
+}
+
 TEST_F(FileUtilsTest, ResetForgetsRootAndPaths) {
     FileUtils::reset();
     EXPECT_EQ(files()->getResourceRoot(), "");

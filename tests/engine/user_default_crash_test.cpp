@@ -7,6 +7,7 @@
 #include <tinyxml2.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -158,10 +159,12 @@ TEST(UserDefaultCrash, KilledWriterLeavesTheOldOrTheNewRecords) {
     UserDefault::getInstance()->setFilePath(path);
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey(kCounterKey, -1), stored);
     UserDefault::reset();
+    // The lock file stays: it is only ever locked, never written.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir.path()))
         names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"UserDefault.xml"});
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"UserDefault.xml", "UserDefault.xml.lock"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -42,10 +43,13 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The folder's files but the store's lock, which is there while a store is loaded.
 std::vector<std::string> filesIn(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename() != "UserDefault.xml.lock")
+            names.push_back(entry.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -367,8 +371,7 @@ TEST_F(CorruptFileTest, UnreadableFileIsKeptAsideAndTheStoreStartsFresh) {
     const std::vector<Case> cases = {
         {"garbage", "\x89PNG\r\n\x1a\n not xml at all \xff\xfe"},
         {"empty file", ""},
-        {"truncated", "<userDefault><entry key=\"a\" type=\"int\">1</entry><entry key=\"b\" ty"},
-        {"unclosed root", "<userDefault><entry key=\"a\" type=\"int\">1</entry>"},
+        {"truncated before any whole entry", "<userDefault><entry key=\"a\" type=\"int\">1</ent"},
         {"wrong root", "<settings><entry key=\"a\" type=\"int\">1</entry></settings>"},
         {"declaration only", "<?xml version=\"1.0\"?>\n"},
     };
@@ -393,6 +396,31 @@ TEST_F(CorruptFileTest, UnreadableFileIsKeptAsideAndTheStoreStartsFresh) {
         ASSERT_TRUE(store()->flush());
         restart();
         EXPECT_EQ(store()->getIntegerForKey("a", 42), 1);
+    }
+}
+
+// The entries in front of a cut are kept as well as the whole file.
+TEST_F(CorruptFileTest, ACutOffFileIsKeptAsideAndItsWholeEntriesAreKept) {
+    const struct {
+        const char* what;
+        std::string contents;
+    } cases[] = {
+        {"truncated", "<userDefault><entry key=\"a\" type=\"int\">1</entry><entry key=\"b\" ty"},
+        {"unclosed root", "<userDefault><entry key=\"a\" type=\"int\">1</entry>"},
+    };
+    const std::string aside = path_ + ".corrupt-20231114-221320";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(aside);
+        writeFile(path_, c.contents);
+        restart();
+        EXPECT_EQ(store()->getIntegerForKey("a", 42), 1);
+        EXPECT_FALSE(store()->hasKey("b"));
+        EXPECT_EQ(readFile(aside), c.contents);
+        EXPECT_NE(
+            logText().find("; kept it as " + aside + " and kept the 1 whole entry in front of the damage\n"),
+            std::string::npos)
+            << logText();
     }
 }
 
@@ -464,16 +492,24 @@ TEST_F(UserDefaultTest, AfterFlushRunsOnlyWhenTheFileWasReplaced) {
 }
 
 TEST_F(UserDefaultTest, ReadOnlyFolderKeepsTheOldFile) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
     store()->setIntegerForKey("a", 1);
     ASSERT_TRUE(store()->flush());
     const std::string before = readFile(path_);
     ASSERT_EQ(chmod(dir_.path().c_str(), 0500), 0);
+    // Root passes the mode bits, so the fault seam refuses the new file as the system does for everyone else.
+    UserDefault::setIoHook([](UserDefault::IoStep step, const std::string&) {
+        return step == UserDefault::IoStep::CreateTemp && geteuid() == 0 ? EACCES : 0;
+    });
     store()->setIntegerForKey("a", 2);
-    EXPECT_FALSE(store()->flush());
+    const bool flushed = store()->flush();
+    UserDefault::setIoHook(nullptr);
     chmod(dir_.path().c_str(), 0700);
+    EXPECT_FALSE(flushed);
     EXPECT_EQ(readFile(path_), before);
+    EXPECT_NE(logText().find("UserDefault: could not write " + path_ + " (create: Permission denied)"),
+              std::string::npos)
+        << logText();
+    EXPECT_EQ(filesIn(dir_.path()), std::vector<std::string>{"UserDefault.xml"});
 }
 
 // A write that fails half-way (the file size limit stands in for a full disk) must leave the old file whole

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,58 @@ TEST_F(GameApplicationTest, ClearCountsAreLeftAloneWhenAlreadyCountedOrNothingIs
         EXPECT_EQ(PrivateUserDefault::getTotalClearCount(), 0) << c.unlocked;
     }
     EXPECT_FALSE(logged("==== register stage clear count ===="));
+}
+
+// Records of an older version, or edited by hand, may hold any number: the carry-over still touches only the
+// ten stages, once, and leaves no records behind for stages that do not exist.
+TEST_F(GameApplicationTest, AHugeUnlockedStageCarriesOverOnlyTheTenStages) {
+    for (const int unlocked : {12, 1000, 1000000000, INT_MAX}) {
+        SCOPED_TRACE(unlocked);
+        engine::UserDefault::reset();
+        engine::UserDefault::getInstance()->setFilePath(dir_.file("unlocked-" + std::to_string(unlocked)));
+        PrivateUserDefault::setUnlockedStage(unlocked);
+        launch();
+        for (int stage = 1; stage <= 10; ++stage)
+            EXPECT_EQ(PrivateUserDefault::getClearCount(stage), 1) << stage;
+        EXPECT_FALSE(
+            engine::UserDefault::getInstance()->hasKey(PrivateUserDefault::getKeyName("ClearCount_11")));
+        EXPECT_EQ(PrivateUserDefault::getTotalClearCount(), 10);
+        EXPECT_EQ(PrivateUserDefault::getUnlockedStage(), unlocked) << "the stored value stays";
+        EXPECT_TRUE(logged("stage 10 is 1 clear."));
+        EXPECT_FALSE(logged("stage 11 is 1 clear."));
+    }
+}
+
+// Counters saturate at the largest int instead of wrapping; the sum of the carry-over takes negative counts
+// as they are.
+TEST_F(GameApplicationTest, CountersAtTheirLimitStayThere) {
+    const struct {
+        const char* what;
+        int launches;
+        std::vector<int> plays;  // of stages 1, 2, ...
+        int launchesAfter;
+        int totalAfter;
+    } cases[] = {
+        {"the largest counts", INT_MAX, {INT_MAX, 5}, INT_MAX, INT_MAX},
+        {"one below", INT_MAX - 1, {INT_MAX - 1, 1}, INT_MAX, INT_MAX},
+        {"every stage at the limit", 0, std::vector<int>(10, INT_MAX), 1, INT_MAX},
+        {"negative counts", -5, {3, -10}, -4, -7},
+        {"the most negative", INT_MIN, {1, INT_MIN, INT_MIN}, INT_MIN + 1, INT_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::UserDefault::reset();
+        engine::UserDefault::getInstance()->setFilePath(dir_.file(std::string(c.what) + ".xml"));
+        PrivateUserDefault::setLaunchCount(c.launches);
+        for (size_t i = 0; i < c.plays.size(); ++i)
+            PrivateUserDefault::setPlayCount(static_cast<int>(i) + 1, c.plays[i]);
+        launch();
+        EXPECT_EQ(PrivateUserDefault::getLaunchCount(), c.launchesAfter);
+        EXPECT_TRUE(logged("launch count : " + std::to_string(c.launchesAfter)));
+        EXPECT_EQ(PrivateUserDefault::getTotalPlayCount(), c.totalAfter);
+        EXPECT_TRUE(logged("total play count : " + std::to_string(c.totalAfter)));
+        EXPECT_EQ(PrivateUserDefault::getPlayCount(1), c.plays[0]) << "the stored value stays";
+    }
 }
 
 TEST_F(GameApplicationTest, EarlierPlayMarksTheTutorialDone) {

@@ -133,4 +133,21 @@ TEST_F(PrivateUserDefaultTest, StoredValuesAreReturnedUnvalidated) {
     EXPECT_EQ(PrivateUserDefault::getBestScore(1), 2147483647);
 }
 
+// Each setter flushes, but inside a batch the records wait for its end and go to the file together.
+TEST_F(PrivateUserDefaultTest, ABatchFlushesItsRecordsTogetherAtItsEnd) {
+    PrivateUserDefault::setSound(false);
+    const std::string before = fileText();
+    {
+        const PrivateUserDefault::Batch batch;
+        PrivateUserDefault::setPlayCount(3, 4);
+        PrivateUserDefault::setTotalPlayCount(9);
+        EXPECT_EQ(PrivateUserDefault::getPlayCount(3), 4) << "reads see the new values at once";
+        EXPECT_EQ(fileText(), before);
+    }
+    restart();
+    EXPECT_EQ(PrivateUserDefault::getPlayCount(3), 4);
+    EXPECT_EQ(PrivateUserDefault::getTotalPlayCount(), 9);
+    EXPECT_FALSE(PrivateUserDefault::getSound());
+}
+
 }  // namespace

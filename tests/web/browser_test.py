@@ -182,6 +182,20 @@ class BrowserGame(unittest.TestCase):
         time.sleep(0.1)
         self.touch("touchEnd", [])
 
+    def click(self, point):
+        """A mouse click: the mouse is one more finger."""
+        x, y = self.to_page(point)
+        for kind in ("mousePressed", "mouseReleased"):
+            self.driver.execute_cdp_cmd("Input.dispatchMouseEvent",
+                                        {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+
+    def key(self, kind, name="Space"):
+        """A finger key (Space, Up or W) pressed or released."""
+        keys = {"Space": (" ", 32), "ArrowUp": ("ArrowUp", 38), "KeyW": ("w", 87)}
+        text, code = keys[name]
+        self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
+            "type": kind, "key": text, "code": name, "windowsVirtualKeyCode": code, "nativeVirtualKeyCode": code})
+
     def head_y(self):
         stage = child_by_tag(find_class(self.dump(), "GameScene"), GAME_TAG)
         head = child_by_tag(stage, HEAD_TAG)
@@ -226,9 +240,42 @@ class BrowserGame(unittest.TestCase):
 
     def test_2_records_written_in_one_load_are_there_after_a_reload(self):
         self.assertEqual(self.record("LaunchCount"), "1")
-        # The player has done the tutorial: a record as the game would have stored it, written into the
-        # stored folder the way the game's own flushes are.
+        self.mark_tutorial_done()
+
+        self.load()
+        self.wait_for_class("TitleScene")
+        self.wait_for("the records of the second load", lambda: self.record("LaunchCount") == "2")
+        self.assertEqual(self.record("IsTutorialDone"), "true")
+
+    def start_run(self):
+        """From a fresh load of the title to a run in progress: the play button, then a tap on the card."""
+        self.ensure_tutorial_done()
+        self.load()
+        self.tap_until(lambda d: find_button(d, "title_btn_play_en.png"), "HelpLayer")
+        # The card takes touches once the screen change has ended; the run starts 0.1 s after the tap.
+        self.tap_until(width_height_middle, None, gone=lambda d: find_class(d, "HelpLayer") is None)
+
+    def tap_until(self, target, cls, gone=None, press=None, tries=6):
+        """Taps (or `press`es) the node or point `target` finds in the scene until `cls` appears or `gone`
+        holds: a tap in the middle of a screen change is rightly ignored."""
+        press = press or self.tap
+        for _ in range(tries):
+            found = target(self.dump())
+            self.assertIsNotNone(found, "nothing to tap")
+            press(centre(found) if isinstance(found, dict) else found)
+            deadline = time.time() + 1.5
+            while time.time() < deadline:
+                scene = self.dump()
+                if (cls and find_class(scene, cls)) or (gone and gone(scene)):
+                    return scene
+                time.sleep(0.05)
+        self.fail("tapping did not lead on\n" + self.console())
+
+    def mark_tutorial_done(self):
+        """The player has done the tutorial: the record as the game stores it, written into the stored
+        folder the way the game's own flushes are."""
         self.js("""
+            Module.testSynced = null;
             var text = FS.readFile('/data/UserDefault.xml', {encoding: 'utf8'});
             text = text.replace('</userDefault>',
                 '    <entry key="Quillora_IsTutorialDone" type="bool">true</entry>\\n</userDefault>');
@@ -238,35 +285,15 @@ class BrowserGame(unittest.TestCase):
         self.wait_for("the edited records stored", lambda: self.js("return Module.testSynced"))
         self.assertEqual(self.js("return Module.testSynced"), "ok")
 
+    def ensure_tutorial_done(self):
+        """For a test run on its own: the earlier tests leave the tutorial done."""
         self.load()
-        self.wait_for_class("TitleScene")
-        self.wait_for("the records of the second load", lambda: self.record("LaunchCount") == "2")
-        self.assertEqual(self.record("IsTutorialDone"), "true")
-
-    def start_run(self):
-        """From a fresh load of the title to a run in progress: the play button, then a tap on the card."""
-        self.load()
-        self.tap_until(lambda d: find_button(d, "title_btn_play_en.png"), "HelpLayer")
-        # The card takes touches once the screen change has ended; the run starts 0.1 s after the tap.
-        self.tap_until(width_height_middle, None, gone=lambda d: find_class(d, "HelpLayer") is None)
-
-    def tap_until(self, target, cls, gone=None, tries=6):
-        """Taps the node (or point) `target` finds in the scene until `cls` appears (or `gone` holds): a
-        tap in the middle of a screen change is rightly ignored."""
-        for _ in range(tries):
-            scene = self.dump()
-            found = target(scene)
-            self.assertIsNotNone(found, "nothing to tap")
-            self.tap(centre(found) if isinstance(found, dict) else found)
-            deadline = time.time() + 1.5
-            while time.time() < deadline:
-                scene = self.dump()
-                if (cls and find_class(scene, cls)) or (gone and gone(scene)):
-                    return scene
-                time.sleep(0.05)
-        self.fail("tapping did not lead on\n" + self.console())
+        self.wait_for("the records", lambda: self.saved() >= 1)
+        if self.record("IsTutorialDone") != "true":
+            self.mark_tutorial_done()
 
     def test_3_touch_starts_a_run_and_a_held_finger_makes_the_head_climb(self):
+        self.ensure_tutorial_done()
         self.load()
         scene = self.tap_until(lambda d: find_button(d, "title_btn_play_en.png"), "HelpLayer")
         self.assertIsNotNone(find_class(scene, "GameScene"))
@@ -341,6 +368,7 @@ class BrowserGame(unittest.TestCase):
             self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", PHONE)
 
     def test_6_a_page_asked_for_japanese_plays_in_japanese(self):
+        self.ensure_tutorial_done()
         self.load("?lang=ja")
         title = find_class(self.wait_for_class("TitleScene"), "TitleScene")
         self.assertIsNotNone(find(title, lambda n: n.get("frame") == "title_title_jp.png"))
@@ -349,6 +377,57 @@ class BrowserGame(unittest.TestCase):
         self.assertIsNotNone(find(scene, lambda n: n.get("frame") == "main_taptostart_jp.png"))
         time.sleep(1.5)
         self.screenshot("card-ja.png")
+
+
+    def test_7_the_mouse_and_the_finger_keys_play_too(self):
+        self.ensure_tutorial_done()
+        self.load()
+        self.wait_for_class("TitleScene")
+        self.tap_until(lambda d: find_button(d, "title_btn_play_en.png"), "HelpLayer", press=self.click)
+
+        # Space is the finger: a press starts the run, a held key makes the head climb.
+        def space(_):
+            self.key("keyDown")
+            self.key("keyUp")
+        self.tap_until(width_height_middle, None, gone=lambda d: find_class(d, "HelpLayer") is None, press=space)
+        self.key("keyDown")
+        try:
+            lowest = self.head_y()
+            climbed = False
+            deadline = time.time() + 5
+            while not climbed and time.time() < deadline:
+                y = self.head_y()
+                lowest = min(lowest, y)
+                climbed = y > lowest + 5
+            self.assertTrue(climbed, "a held Space makes the head climb")
+        finally:
+            self.key("keyUp")
+
+
+    def test_8_the_sound_switch_holds_and_sharing_copies_the_page_address(self):
+        self.ensure_tutorial_done()
+        self.load()
+        self.wait_for_class("TitleScene")
+
+        def sound_switch(scene):
+            return find(scene, lambda n: n.get("class") == "MenuItemToggle")
+
+        self.assertIsNotNone(sound_switch(self.dump()))
+        self.tap_until(sound_switch, None, gone=lambda d: self.record("Sound") == "false")
+        self.load()
+        self.wait_for_class("TitleScene")
+        self.assertEqual(self.record("Sound"), "false", "the switch is still off after a reload")
+
+        # Back on, so the page is as the player left it; then share.
+        self.tap_until(sound_switch, None, gone=lambda d: self.record("Sound") == "true")
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": self.url.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        share = find_button(self.dump(), "title_icon_twitter.png")
+        self.assertIsNotNone(share)
+        self.tap(centre(share))
+        copied = self.wait_for("the shared address on the clipboard", lambda: self.driver.execute_async_script(
+            "var done = arguments[0]; navigator.clipboard.readText().then(done, function () { done(''); });"))
+        self.assertEqual(copied, self.url)
 
 
 class NoWebGL(unittest.TestCase):

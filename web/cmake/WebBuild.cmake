@@ -24,6 +24,10 @@ if(NOT QUILLORA_SDL2_AT EQUAL 0)
   message(FATAL_ERROR "SDL2 found at ${SDL2_DIR}, not in the web libraries (${QUILLORA_WEB_LIBS})")
 endif()
 
+# Emscripten's clang counts an init(...) that hides the base's init() as a warning under -Wall, which the
+# desktop's gcc does not; the game's two-phase creation overloads init on purpose.
+add_compile_options(-Wno-overloaded-virtual)
+
 # One thread in the browser: the C library's own locks stand in.
 add_library(Threads::Threads INTERFACE IMPORTED)
 

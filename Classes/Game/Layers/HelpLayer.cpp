@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "App/CommonFunction.h"
 #include "App/GameText.h"
 #include "App/PrivateUserDefault.h"
 #include "Native/NativeInterface.h"
@@ -137,7 +138,7 @@ void HelpLayer::onEnterTransitionDidFinish() {
 }
 
 void HelpLayer::showLebelLabel() {
-    const int level = PrivateUserDefault::getClearCount(stage) + 1;
+    const int level = CommonFunction::addSaturated(PrivateUserDefault::getClearCount(stage), 1);
     if (level <= 1)
         return;
     engine::Label* label = engine::Label::createWithTTF(format("level %d", level), "main_font.ttf", 20);
