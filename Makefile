@@ -22,8 +22,8 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
-# Every suite under the address and undefined-behaviour sanitizers (the program's own runs too), then every
-# suite in the normal build.
+# Every suite under the address and undefined-behaviour sanitizers (the program's own runs and the bridge's
+# real JVM too), then every suite in the normal build.
 test: test-asan test-fast
 
 # The browser suite (label web) is among them; it builds the page with JOBS jobs.
@@ -35,6 +35,10 @@ test-asan: deps
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) \
 	  --no-tests=error -LE 'bridge|checks|web'
+	# The bridge suites run a real JVM, which takes SIGSEGV, SIGBUS and SIGFPE for its own null checks,
+	# safepoints and divisions: leave those signals to its handlers.
+	ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:allow_user_segv_handler=1:detect_leaks=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) --no-tests=error -L bridge
 
 run: build
 	@scripts/run-game $(BUILD)/app/quillora

@@ -154,6 +154,8 @@ const FlagSpec kFlags[] = {
      "window or frame size in pixels (640x960), at most 8192 on a side", setWindow},
     {"--help", "", "", "print this and stop", setSwitch<&Options::help>},
     {"-h", "", "", "", setSwitch<&Options::help>},
+    {"--simulate-ad", "", "", "the host shows a labelled stand-in for its rectangle ad",
+     setSwitch<&Options::simulatedAd>},
     {"--version", "", "", "print the version and stop", setSwitch<&Options::version>},
 };
 
@@ -192,24 +194,24 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
                 flag.resize(eq);
             }
         }
-        const FlagSpec* spec = findFlag(flag);
-        if (!spec) {
+        const FlagSpec* row = findFlag(flag);
+        if (!row) {
             if (flag.rfind("-", 0) == 0)
                 return fail("unknown option " + flag);
             return fail("unexpected argument " + flag);
         }
-        const bool isSwitch = spec->value[0] == '\0';
+        const bool isSwitch = row->value[0] == '\0';
         if (isSwitch) {
             if (inlineValue)
                 return fail(flag + " takes no value");
-            spec->set(options, {});
+            row->set(options, {});
             continue;
         }
-        const std::string needs = flag + " needs " + spec->needs;
+        const std::string needs = flag + " needs " + row->needs;
         if (!inlineValue && i + 1 >= args.size())
             return fail(needs);
         const std::string value = inlineValue ? *inlineValue : args[++i];
-        if (!spec->set(options, value))
+        if (!row->set(options, value))
             return fail(needs);
     }
 

@@ -28,6 +28,7 @@ struct Options {
     int windowWidth = 640;
     int windowHeight = 960;
     bool help = false;
+    bool simulatedAd = false;  // the host answers that it can show its rectangle ad and draws a stand-in
     bool version = false;
 };
 

@@ -37,6 +37,7 @@ bool HostSetup::start(const Options& options) {
     }
     // The constructor made the host with its simulated video (--video).
     static_cast<DesktopVideo&>(*host_).setOutcome(videoOutcome(options.video));
+    host_->setCanAdRectSplashShow(options.simulatedAd);
     NativeInterface::setHost(host_.get());
     return true;
 }

@@ -19,7 +19,8 @@ public:
     static PhysicsShapeCache* getInstance();
 
     // Loads every shape of the file (found through the file search paths), scaling the polygons. Shapes of
-    // the same name are replaced. False and a log line when the file is missing or holds no shape.
+    // the same name are replaced. False and a log line when the file is missing or holds no shape. A polygon
+    // Box2D cannot use is dropped, and a concave one is taken as its hull, each with one line naming it.
     bool addShapesWithFile(const std::string& file, float scaleX = 1.f, float scaleY = 1.f);
     // Adds the shape's fixtures to the body; false and a log line for an unknown shape or a null body.
     bool addFixturesToBody(b2Body* body, const std::string& shape) const;

@@ -1,5 +1,8 @@
 #include "engine/SpriteFrameCache.h"
 
+#include <cstdio>
+#include <string>
+
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
@@ -28,21 +31,49 @@ std::string textureFileOf(const PlistValue& root) {
     return {};
 }
 
-// One frame's dict; false when a field it needs is missing or malformed.
-bool readFrame(const PlistValue& dict, Rect& rect, bool& rotated, Vec2& offset, Size& sourceSize) {
+std::string describe(const Rect& r) {
+    char text[128];
+    std::snprintf(text, sizeof text, "{{%g,%g},{%g,%g}}", r.origin.x, r.origin.y, r.size.width,
+                  r.size.height);
+    return text;
+}
+
+// One frame's dict, checked against its texture so that nothing bad reaches a draw. Empty when the frame
+// is sound, otherwise what is wrong with it.
+std::string readFrame(const PlistValue& dict, const Texture2D& texture, Rect& rect, bool& rotated,
+                      Vec2& offset, Size& sourceSize) {
     const PlistValue* frame = dict.find("frame");
     if (!frame || !parsePlistRect(frame->asString(), rect))
-        return false;
+        return "not {{x,y},{w,h}}";
     const PlistValue* rotatedValue = dict.find("rotated");
     rotated = rotatedValue && rotatedValue->asBool();
     offset = {};
     if (const PlistValue* o = dict.find("offset"); o && !parsePlistPoint(o->asString(), offset))
-        return false;
+        return "offset is not {x,y}";
     sourceSize = rect.size;
-    if (const PlistValue* s = dict.find("sourceSize"); s && !parsePlistSize(s->asString(), sourceSize)) {
-        return false;
+    if (const PlistValue* s = dict.find("sourceSize")) {
+        if (!parsePlistSize(s->asString(), sourceSize))
+            return "source size is not {w,h}";
+        if (sourceSize.width < 0 || sourceSize.height < 0) {
+            char text[96];
+            std::snprintf(text, sizeof text, "source size {%g,%g} is negative", sourceSize.width,
+                          sourceSize.height);
+            return text;
+        }
     }
-    return true;
+    if (!(rect.size.width > 0 && rect.size.height > 0))
+        return describe(rect) + " has no area";
+    // A rotated frame lies turned in the texture: its width runs down.
+    const double across = rotated ? rect.size.height : rect.size.width;
+    const double down = rotated ? rect.size.width : rect.size.height;
+    const int textureWide = texture.getPixelsWide();
+    const int textureHigh = texture.getPixelsHigh();
+    if (rect.origin.x < 0 || rect.origin.y < 0 || rect.origin.x + across > textureWide ||
+        rect.origin.y + down > textureHigh) {
+        return describe(rect) + " is outside its " + std::to_string(textureWide) + "x" +
+               std::to_string(textureHigh) + " texture";
+    }
+    return {};
 }
 
 }  // namespace
@@ -82,8 +113,9 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         bool rotated = false;
         Vec2 offset;
         Size sourceSize;
-        if (!readFrame(dict, rect, rotated, offset, sourceSize)) {
-            log("SpriteFrameCache: bad frame %s in %s", name.c_str(), fullPath.c_str());
+        if (const std::string why = readFrame(dict, *texture, rect, rotated, offset, sourceSize);
+            !why.empty()) {
+            log("SpriteFrameCache: bad frame %s in %s: %s", name.c_str(), fullPath.c_str(), why.c_str());
             continue;
         }
         SpriteFrame* frame = SpriteFrame::create(texture, rect, rotated, offset, sourceSize);

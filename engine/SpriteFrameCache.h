@@ -15,7 +15,9 @@ public:
     static SpriteFrameCache* getInstance();
 
     // Loads the plist's frames; its texture is the file the plist names, in the plist's folder. A missing
-    // or bad plist is a log line and no frames. Loading the same plist again changes nothing.
+    // or bad plist is a log line and no frames. A frame that is not finite numbers, has no area or reaches
+    // outside its texture is dropped with one line, so nothing bad reaches a draw. Loading the same plist
+    // again changes nothing.
     void addSpriteFramesWithFile(const std::string& plist);
     // Adds (or replaces) one frame under a name.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);

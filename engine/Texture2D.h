@@ -20,6 +20,14 @@ float contentScaleFactor();
 
 class Texture2D : public Ref {
 public:
+    // The largest side of a texture read from a file (the game's own pictures are far smaller). A larger
+    // image is refused, with one log line per file, before it is decoded.
+    static constexpr int kMaxSide = 4096;
+
+    // The size a PNG, GIF, BMP or JPEG header claims, read without decoding; false for other formats or a
+    // header cut short.
+    static bool readImageSize(const std::string& path, long long& width, long long& height);
+
     // Autoreleased; nullptr and a log line when the file cannot be read.
     static Texture2D* createWithFile(const std::string& path);
     // Copies the surface (converted to RGBA32); the caller keeps its own.
@@ -54,6 +62,8 @@ private:
     void dropBackendCopy(const SdlRenderer* owner);  // destroys the SDL texture too
     void dropAllBackendCopies();
     void releaseSurface();
+    // True, with a log line the first time for this file, when the size is beyond kMaxSide.
+    static bool refuseSize(const std::string& path, long long width, long long height);
 
     SDL_Surface* surface_ = nullptr;
     int width_ = 0;

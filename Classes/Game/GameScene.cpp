@@ -371,7 +371,7 @@ void GameScene::addScore() {
 
     if (!PrivateUserDefault::getIsChallengeMode() && goal > 0) {
         if (auto* gauge = dynamic_cast<engine::ProgressTimer*>(getChildByTag(kTagGauge)))
-            gauge->setPercentage(static_cast<float>(score * 100 / goal));
+            gauge->setPercentage(static_cast<float>(score * 100LL / goal));
     }
 
     if (best > 0 && best < goal) {
@@ -515,12 +515,16 @@ void GameScene::updatePlayCount(int stage) {
 }
 
 void GameScene::updateClearCount(int stage) {
-    PrivateUserDefault::setClearCount(stage, PrivateUserDefault::getClearCount(stage) + 1);
-    PrivateUserDefault::setTotalClearCount(PrivateUserDefault::getTotalClearCount() + 1);
+    // Like the play counts: one flush, and no count wraps past the largest int.
+    const PrivateUserDefault::Batch batch;
+    PrivateUserDefault::setClearCount(
+        stage, CommonFunction::addSaturated(PrivateUserDefault::getClearCount(stage), 1));
+    PrivateUserDefault::setTotalClearCount(
+        CommonFunction::addSaturated(PrivateUserDefault::getTotalClearCount(), 1));
 }
 
 void GameScene::updateTotalScore(int points) {
-    const int total = PrivateUserDefault::getTotalScore() + points;
+    const int total = CommonFunction::addSaturated(PrivateUserDefault::getTotalScore(), points);
     PrivateUserDefault::setTotalScore(total);
     engine::log("total score : %d", total);
 }

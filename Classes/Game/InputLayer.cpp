@@ -34,6 +34,9 @@ bool InputLayer::init() {
     listener_->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
         onTouchesEnded(t, e);
     };
+    listener_->onTouchesCancelled = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
+        onTouchesCancelled(t, e);
+    };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
     return true;
 }
@@ -63,6 +66,12 @@ void InputLayer::onTouchesEnded(const std::vector<engine::Touch*>& touches, engi
             break;
         }
     }
+}
+
+void InputLayer::onTouchesCancelled(const std::vector<engine::Touch*>& touches, engine::Event* event) {
+    // A finger the system took away (the app went to the background) is a finger lifted: otherwise the
+    // head would go on climbing after the player comes back.
+    onTouchesEnded(touches, event);
 }
 
 void InputLayer::touchBegan(engine::Touch* touch) {

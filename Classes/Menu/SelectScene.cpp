@@ -27,6 +27,9 @@ constexpr float kFadeDuration = 0.3f;
 constexpr float kStageScale = 1.25f;
 constexpr float kPaddingIPad = 8.f;
 constexpr float kPadding = 16.5f;
+// A column taller than the screen less this much above and below is scaled down to fit: ten buttons of 30
+// with the phone spacing take 448.5 points, more than a 768 x 1024 window shows (426.7).
+constexpr float kColumnMargin = 10.f;
 // From this many clears on, the button cycles through the rainbow.
 constexpr int kRainbowClears = 12;
 constexpr float kBadgeTextShare = 0.8f;
@@ -187,7 +190,19 @@ void SelectScene::setStages() {
     if (!menu)
         return;
     menu->setPosition(center_);
-    menu->alignItemsVerticallyWithPadding(targetPlatform_ == engine::kPlatformIPad ? kPaddingIPad : kPadding);
+    float padding = targetPlatform_ == engine::kPlatformIPad ? kPaddingIPad : kPadding;
+    float columnHeight = padding * static_cast<float>(items.empty() ? 0 : items.size() - 1);
+    for (const engine::MenuItem* item : items)
+        columnHeight += item->getBoundingBox().size.height;
+    const float room = winSize.height - 2 * kColumnMargin;
+    if (columnHeight > room && room > 0.f) {
+        // Buttons and spacing shrink together, so the column keeps its look.
+        const float fit = room / columnHeight;
+        for (engine::MenuItem* item : items)
+            item->setScale(item->getScale() * fit);
+        padding *= fit;
+    }
+    menu->alignItemsVerticallyWithPadding(padding);
     addChild(menu, kTagStageMenu, kTagStageMenu);
 }
 

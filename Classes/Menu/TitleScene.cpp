@@ -163,11 +163,13 @@ void TitleScene::onEnter() {
     // Only the play button makes the next run a challenge run.
     PrivateUserDefault::setIsChallengeMode(false);
     setBestScore();
-    NativeInterface::showIconAd(1);
 }
 
 void TitleScene::onEnterTransitionDidFinish() {
     engine::Scene::onEnterTransitionDidFinish();
+    // Asked for only now: the screen we came from (the select scene, an ending, the tutorial's skip card)
+    // hides the icon ad as it leaves, and it leaves at the end of the fade.
+    NativeInterface::showIconAd(1);
     // No interstitial on the very first screen of a launch.
     if (!isStartingUp_)
         AdInterstitialUtil::getInstance()->showAdSplashTitle();

@@ -1,10 +1,7 @@
 #include "Native/NativeInterface.h"
 
-#include <jni.h>
-
 #include <atomic>
-#include <string_view>
-#include <tuple>
+#include <string>
 
 #include "Native/NativeHost.h"
 #include "engine/Log.h"
@@ -13,10 +10,10 @@
 namespace {
 
 using engine::JniHelper;
-using engine::JniLocalRef;
 
 constexpr const char* kTag = "NativeInterface";
-constexpr jint kJniVersion = 0x00010004;
+// Every failure of a call into the host is one line of the host interface's own, under its tag.
+constexpr engine::JniReporting kReporting{kTag, true};
 
 std::atomic<NativeHost*> registeredHost{nullptr};
 
@@ -25,105 +22,16 @@ std::string& javaClassPath() {
     return path;
 }
 
-// The calling thread's environment; a thread that is not attached yet is attached (and detached again by
-// the bridge when it ends).
-JNIEnv* environment(JavaVM* vm) {
-    JNIEnv* env = nullptr;
-    if (vm->GetEnv(reinterpret_cast<void**>(&env), kJniVersion) == JNI_OK && env)
-        return env;
-    engine::platformLog(kTag, "Failed to get the environment using GetEnv()");
-    env = JniHelper::getEnv();
-    if (!env)
-        engine::platformLog(kTag, "Failed to get the environment using AttachCurrentThread()");
-    return env;
-}
-
-// One static method of the host class, looked up afresh for every call.
-struct HostMethod {
-    JNIEnv* env = nullptr;
-    JniLocalRef<jclass> hostClass;
-    jmethodID id = nullptr;
-
-    bool find(JavaVM* vm, const char* name, const char* signature) {
-        env = environment(vm);
-        if (!env)
-            return false;
-        JniHelper::checkException(env, "an earlier call");  // nothing may be called while one is pending
-        const std::string path = javaClassPath();
-        hostClass = JniLocalRef<jclass>(env, JniHelper::findClass(env, path.c_str()));
-        if (!hostClass) {
-            engine::platformLog(kTag, "Failed to find class of %s", path.c_str());
-            return false;
-        }
-        id = env->GetStaticMethodID(hostClass.get(), name, signature);
-        if (!id || env->ExceptionCheck()) {
-            env->ExceptionClear();  // NoSuchMethodError
-            engine::platformLog(kTag, "Failed to find static method id of %s", name);
-            return false;
-        }
-        return true;
-    }
-};
-
-jint toJava(JNIEnv*, int value, bool&) {
-    return static_cast<jint>(value);
-}
-
-JniLocalRef<jstring> toJava(JNIEnv* env, std::string_view text, bool& allOk) {
-    bool ok = false;
-    JniLocalRef<jstring> converted(env, JniHelper::newStringUTF8(env, text, &ok));
-    allOk = allOk && ok;
-    return converted;
-}
-
-jint unwrap(jint value) {
-    return value;
-}
-
-jstring unwrap(const JniLocalRef<jstring>& text) {
-    return text.get();
-}
-
-// Looks the method up, converts the arguments in order and calls it. false when the call was not made or
-// it threw; otherwise what invoke answered.
-template <class Invoke, class... Args>
-bool callJava(JavaVM* vm, const char* name, const char* signature, Invoke invoke, Args... args) {
-    HostMethod method;
-    if (!method.find(vm, name, signature))
-        return false;
-    bool allOk = true;
-    // Braced initialisation keeps the conversions in argument order.
-    auto converted =
-        std::tuple<decltype(toJava(method.env, args, allOk))...>{toJava(method.env, args, allOk)...};
-    if (!allOk) {
-        engine::platformLog(kTag, "%s was not called: its text was refused", name);
-        return false;
-    }
-    const bool answer = std::apply(
-        [&](auto&... javaArgs) {
-            return invoke(method.env, method.hostClass.get(), method.id, unwrap(javaArgs)...);
-        },
-        converted);
-    if (JniHelper::checkException(method.env, name))
-        return false;
-    return answer;
-}
-
+// One static method of the host class; the environment, the class and the method are looked up afresh.
 template <class... Args>
-void callJavaVoid(JavaVM* vm, const char* name, const char* signature, Args... args) {
-    callJava(
-        vm, name, signature,
-        [](JNIEnv* env, jclass cls, jmethodID id, auto... javaArgs) {
-            env->CallStaticVoidMethod(cls, id, javaArgs...);
-            return true;
-        },
-        args...);
+void callJavaVoid(const char* name, const char* signature, const Args&... args) {
+    const std::string path = javaClassPath();
+    JniHelper::callStaticVoidMethod(kReporting, path.c_str(), name, signature, args...);
 }
 
-bool callJavaBoolean(JavaVM* vm, const char* name, const char* signature) {
-    return callJava(vm, name, signature, [](JNIEnv* env, jclass cls, jmethodID id) {
-        return env->CallStaticBooleanMethod(cls, id) == JNI_TRUE;
-    });
+bool callJavaBoolean(const char* name, const char* signature) {
+    const std::string path = javaClassPath();
+    return JniHelper::callStaticBooleanMethod(kReporting, path.c_str(), name, signature);
 }
 
 NativeHost* desktopHost(const char* operation) {
@@ -144,8 +52,8 @@ bool hasText(const char* text, const char* operation) {
 void NativeInterface::launchTwitter(const char* text) {
     if (!hasText(text, "launchTwitter"))
         return;
-    if (JavaVM* vm = JniHelper::getJavaVM())
-        callJavaVoid(vm, "launchTwitter", "(Ljava/lang/String;)V", std::string_view(text));
+    if (JniHelper::getJavaVM())
+        callJavaVoid("launchTwitter", "(Ljava/lang/String;)V", text);
     else if (NativeHost* host = desktopHost("launchTwitter"))
         host->launchTwitter(text);
 }
@@ -153,24 +61,23 @@ void NativeInterface::launchTwitter(const char* text) {
 void NativeInterface::launchTwitterWithImage(const char* text, const char* image) {
     if (!hasText(text, "launchTwitterWithImage") || !hasText(image, "launchTwitterWithImage"))
         return;
-    if (JavaVM* vm = JniHelper::getJavaVM()) {
-        callJavaVoid(vm, "launchTwitterWithImage", "(Ljava/lang/String;Ljava/lang/String;)V",
-                     std::string_view(text), std::string_view(image));
+    if (JniHelper::getJavaVM()) {
+        callJavaVoid("launchTwitterWithImage", "(Ljava/lang/String;Ljava/lang/String;)V", text, image);
     } else if (NativeHost* host = desktopHost("launchTwitterWithImage")) {
         host->launchTwitterWithImage(text, image);
     }
 }
 
 void NativeInterface::launchReview() {
-    if (JavaVM* vm = JniHelper::getJavaVM())
-        callJavaVoid(vm, "launchReview", "()V");
+    if (JniHelper::getJavaVM())
+        callJavaVoid("launchReview", "()V");
     else if (NativeHost* host = desktopHost("launchReview"))
         host->launchReview();
 }
 
 bool NativeInterface::getCanAdRectSplashShow() {
-    if (JavaVM* vm = JniHelper::getJavaVM())
-        return callJavaBoolean(vm, "getCanAdRectSplashShow", "()Z");
+    if (JniHelper::getJavaVM())
+        return callJavaBoolean("getCanAdRectSplashShow", "()Z");
     NativeHost* host = desktopHost("getCanAdRectSplashShow");
     return host && host->getCanAdRectSplashShow();
 }
@@ -180,57 +87,57 @@ bool NativeInterface::getNeedToDisplayAd() {
 }
 
 void NativeInterface::showIconAd(int placement) {
-    if (JavaVM* vm = JniHelper::getJavaVM())
-        callJavaVoid(vm, "showIconAd", "(I)V", placement);
+    if (JniHelper::getJavaVM())
+        callJavaVoid("showIconAd", "(I)V", placement);
     else if (NativeHost* host = desktopHost("showIconAd"))
         host->showIconAd(placement);
 }
 
 void NativeInterface::showAdSplash(int kind) {
-    if (JavaVM* vm = JniHelper::getJavaVM())
-        callJavaVoid(vm, "showAdSplash", "(I)V", kind);
+    if (JniHelper::getJavaVM())
+        callJavaVoid("showAdSplash", "(I)V", kind);
     else if (NativeHost* host = desktopHost("showAdSplash"))
         host->showAdSplash(kind);
 }
 
 void NativeInterface::leaderBoard() {
-    if (JavaVM* vm = JniHelper::getJavaVM())
-        callJavaVoid(vm, "showAllLeaderBoard", "()V");
+    if (JniHelper::getJavaVM())
+        callJavaVoid("showAllLeaderBoard", "()V");
     else if (NativeHost* host = desktopHost("showAllLeaderBoard"))
         host->showAllLeaderBoard();
 }
 
 void NativeInterface::leaderBoardAndroid(int board) {
-    if (JavaVM* vm = JniHelper::getJavaVM())
-        callJavaVoid(vm, "showLeaderBoard", "(I)V", board);
+    if (JniHelper::getJavaVM())
+        callJavaVoid("showLeaderBoard", "(I)V", board);
     else if (NativeHost* host = desktopHost("showLeaderBoard"))
         host->showLeaderBoard(board);
 }
 
 void NativeInterface::reportScoreAndroid(int score, int board) {
-    if (JavaVM* vm = JniHelper::getJavaVM())
-        callJavaVoid(vm, "reportScore", "(II)V", score, board);
+    if (JniHelper::getJavaVM())
+        callJavaVoid("reportScore", "(II)V", score, board);
     else if (NativeHost* host = desktopHost("reportScore"))
         host->reportScore(score, board);
 }
 
 void NativeInterface::reportAchievementAndroid(int id) {
-    if (JavaVM* vm = JniHelper::getJavaVM())
-        callJavaVoid(vm, "reportAchievement", "(I)V", id);
+    if (JniHelper::getJavaVM())
+        callJavaVoid("reportAchievement", "(I)V", id);
     else if (NativeHost* host = desktopHost("reportAchievement"))
         host->reportAchievement(id);
 }
 
 void NativeInterface::sendStartTracking(int id) {
-    if (JavaVM* vm = JniHelper::getJavaVM())
-        callJavaVoid(vm, "sendStartTracking", "(I)V", id);
+    if (JniHelper::getJavaVM())
+        callJavaVoid("sendStartTracking", "(I)V", id);
     else if (NativeHost* host = desktopHost("sendStartTracking"))
         host->sendStartTracking(id);
 }
 
 void NativeInterface::sendClearTracking(int id) {
-    if (JavaVM* vm = JniHelper::getJavaVM())
-        callJavaVoid(vm, "sendClearTracking", "(I)V", id);
+    if (JniHelper::getJavaVM())
+        callJavaVoid("sendClearTracking", "(I)V", id);
     else if (NativeHost* host = desktopHost("sendClearTracking"))
         host->sendClearTracking(id);
 }

@@ -127,11 +127,12 @@ void stopWaiting(const void* target) {
 }
 
 // A yes/no question to the host's video class. false, with the source line of the caller, when the class
-// or the method cannot be found.
+// or the method cannot be found; that line is the only one, so the lookup itself stays quiet.
 bool askJavaHost(const char* method, int line) {
     const std::string path = javaClassPath();
     engine::JniMethodInfo info;
-    if (!engine::JniHelper::getStaticMethodInfo(info, path.c_str(), method, "()Z")) {
+    if (!engine::JniHelper::getStaticMethodInfo(info, path.c_str(), method, "()Z",
+                                                engine::JniReporting{nullptr})) {
         engine::log("%s %d: error to get methodInfo", kSourceFile, line);
         return false;
     }

@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -66,7 +67,8 @@ PlistValue readDocument(tinyxml2::XMLDocument& doc, const char* what) {
     return readValue(root->FirstChildElement());
 }
 
-// Splits "{a,b}" into two numbers; `text` must be exactly that.
+// Splits "{a,b}" into two finite numbers; `text` must be exactly that. strtof would take "nan" and "inf",
+// which no atlas or body file means.
 bool parsePair(std::string_view text, float& a, float& b) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
         text.remove_prefix(1);
@@ -90,7 +92,7 @@ bool parsePair(std::string_view text, float& a, float& b) {
         return false;
     while (*end == ' ')
         ++end;
-    return *end == '\0';
+    return *end == '\0' && std::isfinite(a) && std::isfinite(b);
 }
 
 }  // namespace

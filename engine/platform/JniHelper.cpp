@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <mutex>
 
 #include "engine/Log.h"
@@ -10,8 +12,25 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kTag = "JniHelper";
 constexpr jint kJniVersion = JNI_VERSION_1_4;
+
+// One line under the caller's tag; nothing when the caller reports for itself.
+void report(const JniReporting& reporting, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void report(const JniReporting& reporting, const char* format, ...) {
+    if (!reporting.tag)
+        return;
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    platformLog(reporting.tag, "%s", line);
+}
+
+// A Java string of strict UTF-8 text, or nullptr. Says nothing itself but a Java exception's line; where the
+// text is malformed, malformedAt tells where.
+jstring makeString(JNIEnv* env, std::string_view utf8, const JniReporting& reporting,
+                   std::string& malformedAt);
 
 struct BridgeState {
     std::mutex mutex;  // serialises setJavaVM; readers take the atomics
@@ -99,6 +118,27 @@ void appendUtf8(std::string& out, char32_t codePoint) {
         out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
     }
+}
+
+jstring makeString(JNIEnv* env, std::string_view utf8, const JniReporting& reporting,
+                   std::string& malformedAt) {
+    if (!env)
+        return nullptr;
+    std::u16string utf16;
+    const std::size_t bad = utf8ToUtf16(utf8, utf16);
+    if (bad != std::string_view::npos) {
+        char why[96];
+        std::snprintf(why, sizeof why, "byte %zu of %zu (0x%02x)", bad, utf8.size(),
+                      static_cast<unsigned>(static_cast<unsigned char>(utf8[bad])));
+        malformedAt = why;
+        return nullptr;
+    }
+    static_assert(sizeof(char16_t) == sizeof(jchar), "UTF-16 units are jchars");
+    jstring text =
+        env->NewString(reinterpret_cast<const jchar*>(utf16.data()), static_cast<jsize>(utf16.size()));
+    if (JniHelper::checkException(env, "NewString", reporting))
+        return nullptr;
+    return text;
 }
 
 // The text of a throwable's toString(); never leaves an exception pending.
@@ -204,31 +244,40 @@ JavaVM* JniHelper::getJavaVM() {
 }
 
 JNIEnv* JniHelper::getEnv() {
+    return getEnv(JniReporting{});
+}
+
+JNIEnv* JniHelper::getEnv(const JniReporting& reporting) {
     JavaVM* vm = getJavaVM();
     if (!vm) {
-        platformLog(kTag, "No Java VM has been handed over");
+        report(reporting, "No Java VM has been handed over");
         return nullptr;
     }
     JNIEnv* env = nullptr;
     const jint status = vm->GetEnv(reinterpret_cast<void**>(&env), kJniVersion);
-    if (status == JNI_OK)
+    if (status == JNI_OK && env)
         return env;
-    if (status != JNI_EDETACHED) {
-        platformLog(kTag, "Failed to get the environment using GetEnv() (%d)", static_cast<int>(status));
+    if (reporting.hostWords) {
+        // The host's developers read a thread that had to be attached as a failed GetEnv.
+        report(reporting, "Failed to get the environment using GetEnv()");
+    } else if (status != JNI_EDETACHED) {
+        report(reporting, "Failed to get the environment using GetEnv() (%d)", static_cast<int>(status));
         return nullptr;
     }
     JavaVMAttachArgs args{kJniVersion, const_cast<char*>("quillora-native"), nullptr};
+    env = nullptr;
     if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), &args) != JNI_OK || !env) {
-        platformLog(kTag, "Failed to get the environment using AttachCurrentThread()");
+        report(reporting, "Failed to get the environment using AttachCurrentThread()");
         return nullptr;
     }
-    threadAttachment.attachedTo = vm;
+    if (status == JNI_EDETACHED)
+        threadAttachment.attachedTo = vm;
     return env;
 }
 
-jclass JniHelper::findClass(JNIEnv* env, const char* className) {
+jclass JniHelper::findClass(JNIEnv* env, const char* className, const JniReporting& reporting) {
     if (!env || !className) {
-        platformLog(kTag, "Failed to find class of %s", className ? className : "(null)");
+        report(reporting, "Failed to find class of %s", className ? className : "(null)");
         return nullptr;
     }
     BridgeState& s = state();
@@ -239,7 +288,8 @@ jclass JniHelper::findClass(JNIEnv* env, const char* className) {
         // FindClass on a thread attached from native code would ask the system loader, not the application's.
         std::string binaryName(className);
         std::replace(binaryName.begin(), binaryName.end(), '/', '.');
-        JniLocalRef<jstring> name(env, newStringUTF8(env, binaryName));
+        std::string malformedAt;  // a name that is not UTF-8 is simply not found
+        JniLocalRef<jstring> name(env, makeString(env, binaryName, reporting, malformedAt));
         if (name)
             found = static_cast<jclass>(env->CallObjectMethod(loader, loadClass, name.get()));
     } else {
@@ -252,29 +302,32 @@ jclass JniHelper::findClass(JNIEnv* env, const char* className) {
         found = nullptr;
     }
     if (!found)
-        platformLog(kTag, "Failed to find class of %s", className);
+        report(reporting, "Failed to find class of %s", className);
     return found;
 }
 
 bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
-                                    const char* signature) {
+                                    const char* signature, const JniReporting& reporting) {
     info.reset();
     if (!className || !methodName || !signature) {
-        platformLog(kTag, "A static method needs a class, a name and a signature");
+        report(reporting, "A static method needs a class, a name and a signature");
         return false;
     }
-    JNIEnv* env = getEnv();
+    JNIEnv* env = getEnv(reporting);
     if (!env)
         return false;
-    checkException(env, "an earlier call");  // no JNI call is allowed while one is pending
-    jclass found = findClass(env, className);
+    checkException(env, "an earlier call", reporting);  // no JNI call is allowed while one is pending
+    jclass found = findClass(env, className, reporting);
     if (!found)
         return false;
     const jmethodID method = env->GetStaticMethodID(found, methodName, signature);
     if (!method || env->ExceptionCheck()) {
         env->ExceptionClear();  // NoSuchMethodError, or the class failed to initialise
         env->DeleteLocalRef(found);
-        platformLog(kTag, "Failed to find static method id of %s %s", methodName, signature);
+        if (reporting.hostWords)
+            report(reporting, "Failed to find static method id of %s", methodName);
+        else
+            report(reporting, "Failed to find static method id of %s %s", methodName, signature);
         return false;
     }
     info.env = env;
@@ -286,22 +339,16 @@ bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className, 
 jstring JniHelper::newStringUTF8(JNIEnv* env, std::string_view utf8, bool* ok) {
     if (ok)
         *ok = false;
-    if (!env) {
-        platformLog(kTag, "No environment to make a Java string in");
+    const JniReporting reporting;
+    std::string malformedAt;
+    jstring text = makeString(env, utf8, reporting, malformedAt);
+    if (!text) {
+        if (!env)
+            report(reporting, "No environment to make a Java string in");
+        else if (!malformedAt.empty())
+            report(reporting, "Refused malformed UTF-8 text: %s", malformedAt.c_str());
         return nullptr;
     }
-    std::u16string utf16;
-    const std::size_t bad = utf8ToUtf16(utf8, utf16);
-    if (bad != std::string_view::npos) {
-        platformLog(kTag, "Refused malformed UTF-8 text: byte %zu of %zu (0x%02x)", bad, utf8.size(),
-                    static_cast<unsigned>(static_cast<unsigned char>(utf8[bad])));
-        return nullptr;
-    }
-    static_assert(sizeof(char16_t) == sizeof(jchar), "UTF-16 units are jchars");
-    jstring text =
-        env->NewString(reinterpret_cast<const jchar*>(utf16.data()), static_cast<jsize>(utf16.size()));
-    if (checkException(env, "NewString") || !text)
-        return nullptr;
     if (ok)
         *ok = true;
     return text;
@@ -333,31 +380,51 @@ std::string JniHelper::jstringToUtf8(JNIEnv* env, jstring text) {
     return out;
 }
 
-bool JniHelper::checkException(JNIEnv* env, const char* where) {
+bool JniHelper::checkException(JNIEnv* env, const char* where, const JniReporting& reporting) {
     if (!env || !env->ExceptionCheck())
         return false;
     JniLocalRef<jthrowable> error(env, env->ExceptionOccurred());
     env->ExceptionClear();
     const std::string text = error ? describe(env, error.get()) : std::string("(unknown)");
-    platformLog(kTag, "Java exception in %s: %s", where ? where : "(unknown)", text.c_str());
+    report(reporting, "Java exception in %s: %s", where ? where : "(unknown)", text.c_str());
     return true;
 }
 
-void JniHelper::logNotCalled(const char* methodName) {
-    platformLog(kTag, "%s was not called: an argument was refused", methodName);
+void JniHelper::logNotCalled(const JniReporting& reporting, const char* methodName,
+                             const Conversion& conversion) {
+    if (reporting.hostWords)
+        report(reporting, "%s was not called: its text was refused: %s", methodName,
+               conversion.refusal.c_str());
+    else
+        report(reporting, "%s was not called: an argument was refused", methodName);
 }
 
-JniLocalRef<jstring> JniHelper::convertText(JNIEnv* env, const char* text, std::size_t size, bool& allOk) {
+JniLocalRef<jstring> JniHelper::convertText(JNIEnv* env, const char* text, std::size_t size,
+                                            Conversion& conversion) {
+    const JniReporting& reporting = conversion.reporting;
+    std::string refusal;
+    jstring converted = nullptr;
     if (!text) {
-        platformLog(kTag, "Refused a null text argument");
-        allOk = false;
-        return {};
+        refusal = "no text";
+        if (!reporting.hostWords)
+            report(reporting, "Refused a null text argument");
+    } else {
+        std::string malformedAt;
+        converted = makeString(env, std::string_view(text, size), reporting, malformedAt);
+        if (!converted && !malformedAt.empty()) {
+            refusal = "malformed UTF-8 at " + malformedAt;
+            if (!reporting.hostWords)
+                report(reporting, "Refused malformed UTF-8 text: %s", malformedAt.c_str());
+        } else if (!converted) {
+            refusal = "Java could not make the string";
+        }
     }
-    bool ok = false;
-    JniLocalRef<jstring> converted(env, newStringUTF8(env, std::string_view(text, size), &ok));
-    if (!ok)
-        allOk = false;
-    return converted;
+    if (!converted) {
+        if (conversion.ok)
+            conversion.refusal = refusal;
+        conversion.ok = false;
+    }
+    return JniLocalRef<jstring>(env, converted);
 }
 
 }  // namespace engine

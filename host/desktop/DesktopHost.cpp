@@ -7,10 +7,12 @@
 #include <initializer_list>
 
 #include "engine/Log.h"
+#include "host/desktop/AdPlaceholder.h"
 
 namespace {
 
 constexpr const char* kTag = "DesktopHost";
+constexpr int kPromptPlacement = 4;  // the icon-ad placement the share prompt asks for
 
 // Length of the well-formed UTF-8 sequence at the start of text, 0 when there is none.
 std::size_t utf8SequenceLength(std::string_view text) {
@@ -170,6 +172,19 @@ bool DesktopHost::getCanAdRectSplashShow() {
 
 void DesktopHost::showIconAd(int placement) {
     write(call("showIconAd", {std::to_string(placement)}));
+    bool simulated = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        simulated = canAdRectSplashShow_;
+    }
+    if (!simulated)
+        return;
+    // The prompt asks for its placement when it opens and the ending's again when it closes: the phone's
+    // rectangle comes and goes with it.
+    if (placement == kPromptPlacement)
+        desktop_ad::showPlaceholder();
+    else
+        desktop_ad::hidePlaceholder();
 }
 
 void DesktopHost::showAdSplash(int kind) {

@@ -17,7 +17,8 @@ public:
     // Lines go to this file from now on, which starts empty; an empty path writes nowhere. false and a log
     // line when the file cannot be opened (nothing is written then).
     bool setLogPath(const std::string& path);
-    // The answer to getCanAdRectSplashShow(); true unless set.
+    // The answer to getCanAdRectSplashShow(). A desktop has no rectangle ad, so false unless set; true is the
+    // simulated ad, and then the prompt's icon-ad placement lays a labelled stand-in over the screen.
     void setCanAdRectSplashShow(bool answer);
     // A report the host sends back to the game, written as "<- " and the call.
     void logReport(std::string_view call);
@@ -50,5 +51,5 @@ private:
 
     std::mutex mutex_;  // a call may come from any thread
     std::unique_ptr<std::FILE, FileCloser> log_;
-    bool canAdRectSplashShow_ = true;
+    bool canAdRectSplashShow_ = false;
 };

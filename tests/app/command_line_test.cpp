@@ -69,13 +69,14 @@ TEST(CommandLine, NoArgumentsOpensTheWindowWithDefaults) {
     EXPECT_EQ(o.video, app::VideoOutcome::Succeed);
     EXPECT_TRUE(o.language.empty());
     EXPECT_TRUE(o.platform.empty());
+    EXPECT_FALSE(o.simulatedAd) << "a desktop has no rectangle ad of its own";
 }
 
 TEST(CommandLine, EveryFlagLandsInItsField) {
     const auto result = app::parseCommandLine(
         words("--headless --frames 120 --seed 4294967295 --input in.txt --data-dir /tmp/d --log l.txt "
               "--host-log h.txt --screenshot s.png --screenshot-every 10 --dump-scene d.json --dump-every 30 "
-              "--language ja --platform ipad --video close --window 768x1024"));
+              "--language ja --platform ipad --video close --window 768x1024 --simulate-ad"));
     ASSERT_TRUE(result.options) << result.error;
     const app::Options& o = *result.options;
     EXPECT_TRUE(o.headless);
@@ -95,6 +96,7 @@ TEST(CommandLine, EveryFlagLandsInItsField) {
     EXPECT_EQ(o.video, app::VideoOutcome::Close);
     EXPECT_EQ(o.windowWidth, 768);
     EXPECT_EQ(o.windowHeight, 1024);
+    EXPECT_TRUE(o.simulatedAd);
 }
 
 TEST(CommandLine, TheWindowMayBeUpTo8192OnASide) {

@@ -306,7 +306,9 @@ TEST_F(ReviveRunTest, AClosedVideoEndsTheRunWithItsFailureShown) {
     EXPECT_EQ(count("host.txt", "<- didVideoAdShowFinish(true)"), 0);
     EXPECT_EQ(record("PlayCount_1"), "1");
 
-    scene = runTo(closed + 90, "close");
+    scene = runTo(closed + 140, "close");
+    EXPECT_NE(findText(scene, "動画視聴に失敗しました"), nullptr) << "still up to be read";
+    scene = runTo(closed + 180, "close");
     EXPECT_EQ(findText(scene, "動画視聴に失敗しました"), nullptr);
     EXPECT_NE(childByTag(findClass(scene, "GameScene"), kEndingTag), nullptr);
 }

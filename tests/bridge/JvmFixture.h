@@ -66,8 +66,14 @@ inline JavaVM* testJavaVM() {
         std::string checkJni = "-Xcheck:jni";
         std::string reduceSignals = "-Xrs";  // leave SIGINT and friends to the test runner
         std::string hook = "vfprintf";
+#ifdef QUILLORA_GAME_LIBRARY_DIR
+        std::string libraryPath = std::string("-Djava.library.path=") + QUILLORA_GAME_LIBRARY_DIR;
+#else
+        std::string libraryPath = "-Djava.library.path=";
+#endif
         JavaVMOption options[] = {
             {classPath.data(), nullptr},
+            {libraryPath.data(), nullptr},
             {checkJni.data(), nullptr},
             {reduceSignals.data(), nullptr},
             {hook.data(), reinterpret_cast<void*>(&captureJvmOutput)},

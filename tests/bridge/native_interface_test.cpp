@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -188,6 +189,49 @@ TEST_F(NativeInterfaceTest, ACallFromAnotherThreadIsAttachedAndArrives) {
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"sendClearTracking(4)", "getCanAdRectSplashShow()"}));
     // The worker was not attached before its first call; the second found its environment.
     EXPECT_EQ(logText(), "NativeInterface: Failed to get the environment using GetEnv()\n");
+}
+
+// A line per failure, under the interface's own tag: the bridge beneath says nothing of its own.
+TEST_F(NativeInterfaceTest, EachFailureIsOneLineUnderNativeInterface) {
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        std::string line;  // the whole line, or its start when it ends in "..."
+    };
+    const std::string absent = bridge_test::kPackage + "/Absent";
+    const Case cases[] = {
+        {"missing class",
+         [&] {
+             NativeInterface::setJavaClassPath(absent);
+             NativeInterface::showIconAd(1);
+             NativeInterface::setJavaClassPath(bridge_test::kQuillora);
+         },
+         "NativeInterface: Failed to find class of " + absent},
+        {"malformed text", [] { NativeInterface::launchTwitter("\xC0\xAF"); },
+         "NativeInterface: launchTwitter was not called: its text was refused..."},
+        {"malformed second text", [] { NativeInterface::launchTwitterWithImage("fine", "\xE3\x81"); },
+         "NativeInterface: launchTwitterWithImage was not called: its text was refused..."},
+        {"host throws",
+         [&] {
+             failNextCallOf("reportScore");
+             NativeInterface::reportScoreAndroid(1, 2);
+         },
+         "NativeInterface: Java exception in reportScore: java.lang.IllegalStateException: host failure "
+         "requested in reportScore"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(engine::setLogFile(logDir_.file("log.txt")));
+        c.call();
+        const std::string log = logText();
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        const bool prefix = c.line.size() > 3 && c.line.compare(c.line.size() - 3, 3, "...") == 0;
+        if (prefix)
+            EXPECT_EQ(log.rfind(c.line.substr(0, c.line.size() - 3), 0), 0u) << log;
+        else
+            EXPECT_EQ(log, c.line + "\n");
+        takeCalls();
+    }
 }
 
 struct TextCase {

@@ -224,6 +224,8 @@ TEST_F(VideoAdBridgeTest, AMissingClassOrMethodAnswersFalseWithItsLine) {
         for (const std::string& l : logLines())
             lines += isMethodInfoError(l) ? 1 : 0;
         EXPECT_EQ(lines, 2) << logText();
+        // That line is the whole report: the lookup beneath says nothing of its own.
+        EXPECT_EQ(logLines().size(), 2u) << logText();
         ASSERT_TRUE(engine::setLogFile(logDir_.file("log.txt")));
     }
     EXPECT_TRUE(takeCalls().empty());

@@ -11,21 +11,15 @@
 
 #include "engine/Log.h"
 #include "tests/support/Paths.h"
+#include "tests/support/Process.h"
 
 namespace {
 
 using engine::FileUtils;
 using testing_support::TempDir;
 
-void writeFile(const std::string& path, const std::string& contents) {
-    std::ofstream out(path, std::ios::binary);
-    out << contents;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_support::readTextFile;
+using testing_support::writeTextFile;
 
 // Sends the engine log to a file for the test to read.
 class LogCapture {
@@ -38,7 +32,7 @@ public:
         engine::setLogFile("");
         engine::setLogToStderr(true);
     }
-    std::string text() const { return readFile(dir_.file("log.txt")); }
+    std::string text() const { return readTextFile(dir_.file("log.txt")); }
 
 private:
     TempDir dir_;
@@ -53,11 +47,11 @@ protected:
         for (const char* folder : {"", "/fonts", "/images", "/sounds"})
             mkdirs(root_ + folder);
         mkdirs(other_);
-        writeFile(root_ + "/fonts/shared.txt", "fonts");
-        writeFile(root_ + "/images/shared.txt", "images");
-        writeFile(root_ + "/images/only_images.txt", "only images");
-        writeFile(root_ + "/top.txt", "top");
-        writeFile(other_ + "/abs.txt", "abs");
+        writeTextFile(root_ + "/fonts/shared.txt", "fonts");
+        writeTextFile(root_ + "/images/shared.txt", "images");
+        writeTextFile(root_ + "/images/only_images.txt", "only images");
+        writeTextFile(root_ + "/top.txt", "top");
+        writeTextFile(other_ + "/abs.txt", "abs");
         files()->setResourceRoot(root_);
         files()->setSearchPaths({"fonts", "images", "sounds", other_});
     }
@@ -124,8 +118,8 @@ TEST_F(FileUtilsTest, DataComesBackByteForByte) {
     std::string bytes;
     for (int i = 0; i < 70000; ++i)
         bytes += static_cast<char>(i * 7);  // crosses any read buffer, has zeros
-    writeFile(root_ + "/images/blob.bin", bytes);
-    writeFile(root_ + "/images/empty.bin", "");
+    writeTextFile(root_ + "/images/blob.bin", bytes);
+    writeTextFile(root_ + "/images/empty.bin", "");
     const std::vector<uint8_t> data = files()->getDataFromFile("blob.bin");
     EXPECT_EQ(std::string(data.begin(), data.end()), bytes);
     EXPECT_EQ(files()->getStringFromFile("blob.bin"), bytes);
@@ -135,7 +129,7 @@ TEST_F(FileUtilsTest, DataComesBackByteForByte) {
 TEST_F(FileUtilsTest, AFileLargerThanTheLimitIsRefusedAndLogged) {
     LogCapture log;
     const std::string path = root_ + "/images/huge.bin";
-    writeFile(path, "x");
+    writeTextFile(path, "x");
     std::filesystem::resize_file(path, FileUtils::kMaxFileBytes + 1);  // sparse: costs no disk
     EXPECT_TRUE(files()->getDataFromFile("huge.bin").empty());
     EXPECT_NE(log.text().find("FileUtils: " + path + " is longer than " +
@@ -219,22 +213,22 @@ TEST_F(FileUtilsTest, DefaultDataFolderComesFromTheEnvironment) {
                 c.xdg && c.xdgAbsolute ? std::optional<std::string>(dir_.file(*c.xdg)) : c.xdg);
         EXPECT_EQ(files()->getWritablePath(), dir_.file(c.expected));
         const std::string probe = dir_.file(c.expected) + "probe";
-        writeFile(probe, "x");
-        EXPECT_EQ(readFile(probe), "x") << "the folder was not created";
+        writeTextFile(probe, "x");
+        EXPECT_EQ(readTextFile(probe), "x") << "the folder was not created";
     }
 }
 
 TEST_F(FileUtilsTest, ChosenDataFolderIsCreatedOnDemand) {
     files()->setWritablePath(dir_.file("data/deeper"));
     EXPECT_EQ(files()->getWritablePath(), dir_.file("data/deeper/"));
-    writeFile(dir_.file("data/deeper/probe"), "x");
-    EXPECT_EQ(readFile(dir_.file("data/deeper/probe")), "x");
+    writeTextFile(dir_.file("data/deeper/probe"), "x");
+    EXPECT_EQ(readTextFile(dir_.file("data/deeper/probe")), "x");
     files()->setWritablePath(dir_.file("data/"));
     EXPECT_EQ(files()->getWritablePath(), dir_.file("data/"));
 }
 
 TEST_F(FileUtilsTest, DataFolderThatCannotBeMadeIsEmptyAndLogged) {
-    writeFile(dir_.file("plainfile"), "x");
+    writeTextFile(dir_.file("plainfile"), "x");
     LogCapture log;
     files()->setWritablePath(dir_.file("plainfile/data"));
     EXPECT_EQ(files()->getWritablePath(), "");

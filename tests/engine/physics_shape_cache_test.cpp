@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "tests/support/Paths.h"
 
 namespace {
@@ -46,16 +49,51 @@ const char* kShapes = R"(<?xml version="1.0" encoding="UTF-8"?>
   </dict>
 </dict></plist>)";
 
+// One shape whose polygons are each usable, concave or unusable in its own way.
+const char* kMixedShapes = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>bodies</key>
+  <dict>
+    <key>mixed</key>
+    <dict>
+      <key>fixtures</key>
+      <array>
+        <dict><key>polygons</key><array>
+          <array><string>{0,0}</string><string>{32,0}</string><string>{0,32}</string></array>
+          <array><string>{0,0}</string><string>{32,0}</string><string>{16,8}</string><string>{32,32}</string><string>{0,32}</string></array>
+          <array><string>{0,0}</string><string>{32,0}</string><string>not a point</string></array>
+        </array></dict>
+        <dict><key>polygons</key><array>
+          <string>{0,0}</string>
+          <array><string>{0,0}</string><string>{5,0}</string></array>
+          <array><string>{0,0}</string><string>{8,0}</string><string>{16,0}</string></array>
+          <array><string>{0,0}</string><string>{16,0}</string><string>{16,16}</string><string>{0,16}</string></array>
+          <array><string>{0,32}</string><string>{19,-26}</string><string>{-30,10}</string><string>{30,10}</string><string>{-19,-26}</string></array>
+        </array></dict>
+      </array>
+    </dict>
+  </dict>
+</dict></plist>)";
+
 class PhysicsShapeCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::ofstream(dir_.file("shapes.plist")) << kShapes;
         engine::FileUtils::getInstance()->setResourceRoot(dir_.path());
         PhysicsShapeCache::getInstance()->removeAllShapes();
+        engine::setLogToStderr(false);
+        ASSERT_TRUE(engine::setLogFile(dir_.file("log.txt")));
     }
     void TearDown() override {
+        engine::setLogFile("");
+        engine::setLogToStderr(true);
         PhysicsShapeCache::getInstance()->removeAllShapes();
         engine::FileUtils::reset();
+    }
+
+    std::string logText() const {
+        std::ifstream in(dir_.file("log.txt"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
     b2Body* makeBody() {
@@ -116,6 +154,46 @@ TEST_F(PhysicsShapeCacheTest, ShapesWithoutAUsablePolygonAreLeftOut) {
     EXPECT_FALSE(cache->addFixturesToBody(makeBody(), "degenerate"));
 }
 
+TEST_F(PhysicsShapeCacheTest, EachDroppedOrConcavePolygonIsLoggedOnceByShapeAndPolygon) {
+    std::ofstream(dir_.file("mixed.plist")) << kMixedShapes;
+    auto* cache = PhysicsShapeCache::getInstance();
+    ASSERT_TRUE(cache->addShapesWithFile("mixed.plist"));
+    EXPECT_EQ(logText(),
+              "PhysicsShapeCache: mixed.plist, shape mixed, fixture 1, polygon 2 is concave: its convex hull "
+              "is used\n"
+              "PhysicsShapeCache: mixed.plist, shape mixed, fixture 1, polygon 3 dropped: a point is not "
+              "{x,y}\n"
+              "PhysicsShapeCache: mixed.plist, shape mixed, fixture 2, polygon 1 dropped: not a list of "
+              "points\n"
+              "PhysicsShapeCache: mixed.plist, shape mixed, fixture 2, polygon 2 dropped: 2 points (3 to 8 "
+              "make a polygon)\n"
+              "PhysicsShapeCache: mixed.plist, shape mixed, fixture 2, polygon 3 dropped: no area, or points "
+              "closer than Box2D can tell apart\n"
+              "PhysicsShapeCache: mixed.plist, shape mixed, fixture 2, polygon 5 crosses itself: its convex "
+              "hull is used\n");
+
+    // Adding the shape to bodies says nothing more.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(cache->addFixturesToBody(makeBody(), "mixed"));
+    const PhysicsShapeCache::Shape* shape = cache->findShape("mixed");
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->fixtures.size(), 2u);
+    EXPECT_EQ(shape->fixtures[0].polygons.size(), 2u);
+    EXPECT_EQ(shape->fixtures[1].polygons.size(), 2u);
+    const std::string log = logText();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 6) << log;
+}
+
+TEST_F(PhysicsShapeCacheTest, ConvexPolygonsAreQuiet) {
+    auto* cache = PhysicsShapeCache::getInstance();
+    ASSERT_TRUE(cache->addShapesWithFile("shapes.plist"));
+    // Only the degenerate shape's two polygons are reported.
+    const std::string log = logText();
+    EXPECT_EQ(log.find("shape square"), std::string::npos) << log;
+    EXPECT_NE(log.find("shape degenerate, fixture 1, polygon 1 dropped"), std::string::npos) << log;
+    EXPECT_NE(log.find("shape degenerate, fixture 1, polygon 2 dropped"), std::string::npos) << log;
+}
+
 TEST_F(PhysicsShapeCacheTest, MissingFileShapeOrBodyIsRefused) {
     auto* cache = PhysicsShapeCache::getInstance();
     EXPECT_FALSE(cache->addShapesWithFile("nowhere.plist"));
@@ -139,6 +217,7 @@ TEST_F(PhysicsShapeCacheTest, TheGamesBodyFileDefinesItsThreeShapes) {
         EXPECT_TRUE(cache->addFixturesToBody(body, name)) << name;
         EXPECT_NE(body->GetFixtureList(), nullptr) << name;
     }
+    EXPECT_EQ(logText(), "");
 }
 
 }  // namespace

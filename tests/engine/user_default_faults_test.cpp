@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
 #include "tests/support/Paths.h"
+#include "tests/support/Process.h"
 
 namespace {
 
@@ -20,10 +21,8 @@ namespace fs = std::filesystem;
 using engine::UserDefault;
 using Step = UserDefault::IoStep;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_support::readTextFile;
+using testing_support::writeTextFile;
 
 const char* nameOf(Step step) {
     switch (step) {
@@ -76,7 +75,7 @@ protected:
         return UserDefault::getInstance();
     }
     static UserDefault* store() { return UserDefault::getInstance(); }
-    std::string logText() const { return readFile(logDir_.file("log.txt")); }
+    std::string logText() const { return readTextFile(logDir_.file("log.txt")); }
 
     // Records every step; `failing` fails with `error` each time it comes.
     void watch(Step failing, int error) {
@@ -149,12 +148,12 @@ TEST_F(UserDefaultFaultsTest, AFlushThatFailsAtAnyStepKeepsTheOldFile) {
         UserDefault::setIoHook(nullptr);
         store()->setIntegerForKey("a", ++value);
         ASSERT_TRUE(store()->flush());
-        const std::string before = readFile(path_);
+        const std::string before = readTextFile(path_);
 
         watch(c.step, c.error);
         store()->setIntegerForKey("a", ++value);
         EXPECT_FALSE(store()->flush());
-        EXPECT_EQ(readFile(path_), before);
+        EXPECT_EQ(readTextFile(path_), before);
         EXPECT_EQ(filesInFolder(), std::vector<std::string>{"UserDefault.xml"}) << "no temporary is left";
         EXPECT_NE(logText().find("UserDefault: could not write " + path_ + " " + c.log +
                                  "; the old records are kept\n"),
@@ -202,7 +201,7 @@ TEST_F(UserDefaultFaultsTest, AFileThatCannotBeReadIsKeptAsideNotWrittenOver) {
         UserDefault::setIoHook(nullptr);
         restart()->setIntegerForKey("progress", 9);
         ASSERT_TRUE(store()->flush());
-        const std::string before = readFile(path_);
+        const std::string before = readTextFile(path_);
 
         watch(c.step, c.error);
         restart();
@@ -212,7 +211,7 @@ TEST_F(UserDefaultFaultsTest, AFileThatCannotBeReadIsKeptAsideNotWrittenOver) {
         ASSERT_EQ(names.size(), 1u);
         const std::string aside = dir_.file(names[0]);
         EXPECT_EQ(aside.rfind(path_ + ".corrupt-", 0), 0u) << aside;
-        EXPECT_EQ(readFile(aside), before);
+        EXPECT_EQ(readTextFile(aside), before);
         EXPECT_NE(logText().find("UserDefault: could not read " + path_ + " (" + c.reason + "); kept it as " +
                                  aside + " and started from defaults\n"),
                   std::string::npos)
@@ -220,14 +219,14 @@ TEST_F(UserDefaultFaultsTest, AFileThatCannotBeReadIsKeptAsideNotWrittenOver) {
 
         store()->setIntegerForKey("progress", 1);
         EXPECT_TRUE(store()->flush());
-        EXPECT_EQ(readFile(aside), before) << "the kept file is never touched again";
+        EXPECT_EQ(readTextFile(aside), before) << "the kept file is never touched again";
     }
 }
 
 TEST_F(UserDefaultFaultsTest, AFileThatCannotBeReadNorKeptAsideIsNeverWrittenOver) {
     store()->setIntegerForKey("progress", 9);
     ASSERT_TRUE(store()->flush());
-    const std::string before = readFile(path_);
+    const std::string before = readTextFile(path_);
 
     UserDefault::setIoHook([](Step step, const std::string&) {
         return step == Step::Open ? EIO : step == Step::Rename ? EACCES : 0;
@@ -245,7 +244,7 @@ TEST_F(UserDefaultFaultsTest, AFileThatCannotBeReadNorKeptAsideIsNeverWrittenOve
         store()->setIntegerForKey("progress", 1);
         EXPECT_FALSE(store()->flush());
     }
-    EXPECT_EQ(readFile(path_), before);
+    EXPECT_EQ(readTextFile(path_), before);
     const std::string notWritten = "UserDefault: the records were not written (";
     const std::string log = logText();
     EXPECT_NE(log.find(notWritten), std::string::npos) << log;
@@ -259,7 +258,7 @@ TEST_F(UserDefaultFaultsTest, AFileThatCannotBeReadNorKeptAsideIsNeverWrittenOve
 TEST_F(UserDefaultFaultsTest, ABatchWritesItsRecordsInOneFlush) {
     watchOnly();
     std::vector<std::string> flushed;
-    UserDefault::setAfterFlush([&] { flushed.push_back(readFile(path_)); });
+    UserDefault::setAfterFlush([&] { flushed.push_back(readTextFile(path_)); });
     {
         const UserDefault::Batch batch;
         store()->setIntegerForKey("stage", 1);

@@ -10,15 +10,14 @@
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
 #include "tests/support/Paths.h"
+#include "tests/support/Process.h"
 
 namespace {
 
 using engine::UserDefault;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_support::readTextFile;
+using testing_support::writeTextFile;
 
 // One direction of talk between two processes: small whole numbers.
 class Channel {
@@ -99,12 +98,12 @@ TEST(UserDefaultLockTest, ASecondProgramOnTheSameFolderReadsButDoesNotWrite) {
     EXPECT_EQ(secondReport.receive(), 0) << "and its flush writes nothing";
     EXPECT_EQ(secondReport.receive(), 100) << "its changes stay in its memory";
     EXPECT_EQ(exitCodeOf(second), 0);
-    const std::string log = readFile(secondLog);
+    const std::string log = readTextFile(secondLog);
     EXPECT_NE(log.find("UserDefault: another running copy of the game holds " + dir.path() +
                        "; this one reads the records there but keeps its changes in memory"),
               std::string::npos)
         << log;
-    EXPECT_EQ(readFile(path).find("second"), std::string::npos);
+    EXPECT_EQ(readTextFile(path).find("second"), std::string::npos);
 
     ASSERT_TRUE(firstGo.send(1));
     EXPECT_EQ(exitCodeOf(first), 0);

@@ -26,6 +26,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "tests/support/Paths.h"
+#include "tests/support/Process.h"
 
 namespace {
 
@@ -33,15 +34,8 @@ namespace fs = std::filesystem;
 using engine::UserDefault;
 using testing_support::TempDir;
 
-void writeFile(const std::string& path, const std::string& contents) {
-    std::ofstream out(path, std::ios::binary);
-    out << contents;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_support::readTextFile;
+using testing_support::writeTextFile;
 
 // The folder's files but the store's lock, which is there while a store is loaded.
 std::vector<std::string> filesIn(const std::string& dir) {
@@ -81,7 +75,7 @@ protected:
         return UserDefault::getInstance();
     }
     static UserDefault* store() { return UserDefault::getInstance(); }
-    std::string logText() const { return readFile(logDir_.file("log.txt")); }
+    std::string logText() const { return readTextFile(logDir_.file("log.txt")); }
 
     TempDir dir_;
     TempDir logDir_;
@@ -188,7 +182,7 @@ TEST_F(UserDefaultTest, FileHasTheDocumentedShape) {
     store()->setStringForKey("Quillora_personaIdentifier", "a&b");
     store()->setFloatForKey("Quillora_Volume", 0.5f);
     ASSERT_TRUE(store()->flush());
-    const std::string text = readFile(path_);
+    const std::string text = readTextFile(path_);
     EXPECT_NE(text.find("<userDefault>"), std::string::npos) << text;
     EXPECT_NE(text.find("</userDefault>"), std::string::npos) << text;
     EXPECT_NE(text.find("<entry key=\"Quillora_LaunchCount\" type=\"int\">3</entry>"), std::string::npos)
@@ -253,7 +247,7 @@ TEST_F(UserDefaultTest, MalformedValuesReadAsAbsent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " [" + c.text + "]");
-        writeFile(path_, entryXml("k", c.type, c.text));
+        writeTextFile(path_, entryXml("k", c.type, c.text));
         restart();
         EXPECT_TRUE(store()->hasKey("k"));
         EXPECT_EQ(store()->getIntegerForKey("k", -7), -7);
@@ -283,7 +277,7 @@ TEST_F(UserDefaultTest, ValuesWrittenByHandAreRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " [" + c.text + "]");
-        writeFile(path_, entryXml("k", c.type, c.text));
+        writeTextFile(path_, entryXml("k", c.type, c.text));
         restart();
         expectRecord(store(), Record{"k", c.expected});
     }
@@ -292,10 +286,10 @@ TEST_F(UserDefaultTest, ValuesWrittenByHandAreRead) {
 TEST_F(UserDefaultTest, SettersChangeMemoryAndOnlyFlushWrites) {
     store()->setIntegerForKey("a", 1);
     ASSERT_TRUE(store()->flush());
-    const std::string before = readFile(path_);
+    const std::string before = readTextFile(path_);
     store()->setIntegerForKey("a", 2);
     store()->setStringForKey("b", "new");
-    EXPECT_EQ(readFile(path_), before);
+    EXPECT_EQ(readTextFile(path_), before);
     EXPECT_EQ(store()->getIntegerForKey("a"), 2);
     restart();
     EXPECT_EQ(store()->getIntegerForKey("a"), 1);
@@ -303,9 +297,9 @@ TEST_F(UserDefaultTest, SettersChangeMemoryAndOnlyFlushWrites) {
 }
 
 TEST_F(UserDefaultTest, RecordsAreLoadedFromTheFileOnFirstUse) {
-    writeFile(path_,
-              "<?xml version=\"1.0\"?>\n<userDefault>\n  <entry key=\"x\" type=\"int\">11</entry>\n"
-              "  <entry type=\"int\">1</entry>\n  <other/>\n</userDefault>\n");
+    writeTextFile(path_,
+                  "<?xml version=\"1.0\"?>\n<userDefault>\n  <entry key=\"x\" type=\"int\">11</entry>\n"
+                  "  <entry type=\"int\">1</entry>\n  <other/>\n</userDefault>\n");
     restart();
     EXPECT_EQ(store()->getIntegerForKey("x"), 11);
     store()->setIntegerForKey("y", 12);
@@ -379,12 +373,12 @@ TEST_F(CorruptFileTest, UnreadableFileIsKeptAsideAndTheStoreStartsFresh) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(aside);
-        writeFile(path_, c.contents);
+        writeTextFile(path_, c.contents);
         restart();
         EXPECT_EQ(store()->getIntegerForKey("a", 42), 42);
         EXPECT_FALSE(store()->hasKey("a"));
         EXPECT_FALSE(fs::exists(path_));
-        EXPECT_EQ(readFile(aside), c.contents);
+        EXPECT_EQ(readTextFile(aside), c.contents);
         const std::string expectedLog = "UserDefault: could not read " + path_ + " (";
         const std::string log = logText();
         const size_t at = log.rfind(expectedLog);
@@ -412,11 +406,11 @@ TEST_F(CorruptFileTest, ACutOffFileIsKeptAsideAndItsWholeEntriesAreKept) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(aside);
-        writeFile(path_, c.contents);
+        writeTextFile(path_, c.contents);
         restart();
         EXPECT_EQ(store()->getIntegerForKey("a", 42), 1);
         EXPECT_FALSE(store()->hasKey("b"));
-        EXPECT_EQ(readFile(aside), c.contents);
+        EXPECT_EQ(readTextFile(aside), c.contents);
         EXPECT_NE(
             logText().find("; kept it as " + aside + " and kept the 1 whole entry in front of the damage\n"),
             std::string::npos)
@@ -427,18 +421,18 @@ TEST_F(CorruptFileTest, ACutOffFileIsKeptAsideAndItsWholeEntriesAreKept) {
 TEST_F(CorruptFileTest, SecondCorruptFileInTheSameSecondGetsACounter) {
     const std::string base = path_ + ".corrupt-20231114-221320";
     for (const char* contents : {"first", "second", "third"}) {
-        writeFile(path_, contents);
+        writeTextFile(path_, contents);
         restart();
         EXPECT_FALSE(store()->hasKey("x"));
     }
-    EXPECT_EQ(readFile(base), "first");
-    EXPECT_EQ(readFile(base + "-1"), "second");
-    EXPECT_EQ(readFile(base + "-2"), "third");
+    EXPECT_EQ(readTextFile(base), "first");
+    EXPECT_EQ(readTextFile(base + "-1"), "second");
+    EXPECT_EQ(readTextFile(base + "-2"), "third");
 }
 
 TEST_F(UserDefaultTest, CorruptNameUsesTheLocalDateAndTime) {
     engine::Clock::useSystemTime();
-    writeFile(path_, "garbage");
+    writeTextFile(path_, "garbage");
     restart();
     EXPECT_FALSE(store()->hasKey("x"));
     const std::regex pattern(R"(UserDefault\.xml\.corrupt-\d{8}-\d{6})");
@@ -448,7 +442,7 @@ TEST_F(UserDefaultTest, CorruptNameUsesTheLocalDateAndTime) {
 }
 
 TEST_F(UserDefaultTest, FlushIntoAFolderThatCannotBeWrittenFailsAndLogs) {
-    writeFile(dir_.file("plainfile"), "x");
+    writeTextFile(dir_.file("plainfile"), "x");
     const std::vector<std::string> paths = {
         dir_.file("plainfile/UserDefault.xml"),  // the folder is a file
         dir_.file("no/such/folder/UserDefault.xml"),
@@ -470,14 +464,14 @@ TEST_F(UserDefaultTest, AfterFlushRunsOnlyWhenTheFileWasReplaced) {
     std::string seen;
     UserDefault::setAfterFlush([&] {
         ++calls;
-        seen = readFile(path_);  // the new records are in place when it runs
+        seen = readTextFile(path_);  // the new records are in place when it runs
     });
     store()->setIntegerForKey("a", 7);
     ASSERT_TRUE(store()->flush());
     EXPECT_EQ(calls, 1);
     EXPECT_NE(seen.find("<entry key=\"a\" type=\"int\">7</entry>"), std::string::npos) << seen;
 
-    writeFile(dir_.file("plainfile"), "x");
+    writeTextFile(dir_.file("plainfile"), "x");
     UserDefault::reset();
     store()->setFilePath(dir_.file("plainfile/UserDefault.xml"));
     store()->setIntegerForKey("a", 8);
@@ -494,7 +488,7 @@ TEST_F(UserDefaultTest, AfterFlushRunsOnlyWhenTheFileWasReplaced) {
 TEST_F(UserDefaultTest, ReadOnlyFolderKeepsTheOldFile) {
     store()->setIntegerForKey("a", 1);
     ASSERT_TRUE(store()->flush());
-    const std::string before = readFile(path_);
+    const std::string before = readTextFile(path_);
     ASSERT_EQ(chmod(dir_.path().c_str(), 0500), 0);
     // Root passes the mode bits, so the fault seam refuses the new file as the system does for everyone else.
     UserDefault::setIoHook([](UserDefault::IoStep step, const std::string&) {
@@ -505,7 +499,7 @@ TEST_F(UserDefaultTest, ReadOnlyFolderKeepsTheOldFile) {
     UserDefault::setIoHook(nullptr);
     chmod(dir_.path().c_str(), 0700);
     EXPECT_FALSE(flushed);
-    EXPECT_EQ(readFile(path_), before);
+    EXPECT_EQ(readTextFile(path_), before);
     EXPECT_NE(logText().find("UserDefault: could not write " + path_ + " (create: Permission denied)"),
               std::string::npos)
         << logText();
@@ -517,7 +511,7 @@ TEST_F(UserDefaultTest, ReadOnlyFolderKeepsTheOldFile) {
 TEST_F(UserDefaultTest, WriteFailingHalfWayKeepsTheOldFileAndRemovesTheTemporary) {
     store()->setStringForKey("small", "old");
     ASSERT_TRUE(store()->flush());
-    const std::string before = readFile(path_);
+    const std::string before = readTextFile(path_);
 
     store()->setStringForKey("big", std::string(64 * 1024, 'x'));
     rlimit saved{};
@@ -531,7 +525,7 @@ TEST_F(UserDefaultTest, WriteFailingHalfWayKeepsTheOldFileAndRemovesTheTemporary
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(flushed);
-    EXPECT_EQ(readFile(path_), before);
+    EXPECT_EQ(readTextFile(path_), before);
     EXPECT_EQ(filesIn(dir_.path()), std::vector<std::string>{"UserDefault.xml"});
     EXPECT_NE(logText().find("UserDefault: could not write " + path_ + " (write: "), std::string::npos)
         << logText();
@@ -550,7 +544,7 @@ TEST_F(UserDefaultTest, TemporariesOfDeadWritersAreRemovedOnLoad) {
     const std::string alive = "UserDefault.xml.tmp-" + std::to_string(getppid()) + "-1";
     const std::string unrelated = "UserDefault.xml.tmp-notes";
     for (const std::string& name : {dead, alive, unrelated})
-        writeFile(dir_.file(name), "<userDe");
+        writeTextFile(dir_.file(name), "<userDe");
     restart();
     EXPECT_FALSE(store()->hasKey("x"));
     const std::vector<std::string> names = filesIn(dir_.path());

@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
 #include "tests/support/Paths.h"
+#include "tests/support/Process.h"
 
 namespace {
 
@@ -22,15 +23,8 @@ namespace fs = std::filesystem;
 using engine::UserDefault;
 using testing_support::TempDir;
 
-void writeFile(const std::string& path, const std::string& contents) {
-    std::ofstream out(path, std::ios::binary);
-    out << contents;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_support::readTextFile;
+using testing_support::writeTextFile;
 
 class UnreadableRecordsTest : public ::testing::Test {
 protected:
@@ -50,7 +44,7 @@ protected:
         UserDefault::getInstance()->setFilePath(path_);
         return UserDefault::getInstance();
     }
-    std::string logText() const { return readFile(logDir_.file("log.txt")); }
+    std::string logText() const { return readTextFile(logDir_.file("log.txt")); }
     // The names the store has kept aside, oldest first.
     std::vector<std::string> keptAside() const {
         std::vector<std::string> names;
@@ -86,9 +80,9 @@ TEST_F(UnreadableRecordsTest, WhatIsNoRegularFileIsKeptAsideUnopened) {
         {"a folder",
          [](const std::string& p) {
              fs::create_directory(p);
-             writeFile(p + "/inside.txt", "kept");
+             writeTextFile(p + "/inside.txt", "kept");
          },
-         [](const std::string& aside) { EXPECT_EQ(readFile(aside + "/inside.txt"), "kept"); }},
+         [](const std::string& aside) { EXPECT_EQ(readTextFile(aside + "/inside.txt"), "kept"); }},
         {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
          [](const std::string& aside) {
              struct stat st;
@@ -128,7 +122,7 @@ TEST_F(UnreadableRecordsTest, WhatIsNoRegularFileIsKeptAsideUnopened) {
 TEST_F(UnreadableRecordsTest, AFileLargerThanTheLimitIsKeptAside) {
     const std::string big = "<userDefault><entry key=\"a\" type=\"string\">" +
                             std::string(UserDefault::kMaxFileBytes, 'x') + "</entry></userDefault>";
-    writeFile(path_, big);
+    writeTextFile(path_, big);
     UserDefault* store = restart();
     EXPECT_FALSE(store->hasKey("a"));
     const std::vector<std::string> aside = keptAside();
@@ -147,7 +141,7 @@ TEST_F(UnreadableRecordsTest, ACutOffFileKeepsTheWholeEntriesInFrontOfTheCut) {
     store->setBoolForKey("c", true);
     store->setFloatForKey("d", 0.5f);
     ASSERT_TRUE(store->flush());
-    const std::string full = readFile(path_);
+    const std::string full = readTextFile(path_);
     std::vector<size_t> ends;  // where each entry ends, in the file's order
     for (size_t at = full.find("</entry>"); at != std::string::npos; at = full.find("</entry>", at + 1))
         ends.push_back(at + std::strlen("</entry>"));
@@ -159,7 +153,7 @@ TEST_F(UnreadableRecordsTest, ACutOffFileKeepsTheWholeEntriesInFrontOfTheCut) {
         SCOPED_TRACE("cut at " + std::to_string(cut));
         removeKeptAside();
         const std::string truncated = full.substr(0, cut);
-        writeFile(path_, truncated);
+        writeTextFile(path_, truncated);
         store = restart();
         const size_t whole = static_cast<size_t>(
             std::count_if(ends.begin(), ends.end(), [&](size_t end) { return end <= cut; }));
@@ -167,10 +161,10 @@ TEST_F(UnreadableRecordsTest, ACutOffFileKeepsTheWholeEntriesInFrontOfTheCut) {
             EXPECT_EQ(store->hasKey(keys[i]), i < whole) << keys[i];
         const std::vector<std::string> aside = keptAside();
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(readFile(aside[0]), truncated);
+        EXPECT_EQ(readTextFile(aside[0]), truncated);
     }
     // The salvaged records read back as they were written.
-    writeFile(path_, full.substr(0, ends[2]));
+    writeTextFile(path_, full.substr(0, ends[2]));
     store = restart();
     EXPECT_EQ(store->getIntegerForKey("a"), 1);
     EXPECT_EQ(store->getStringForKey("b"), "two <&> \"2\"");
@@ -206,7 +200,7 @@ TEST_F(UnreadableRecordsTest, ALinkedRecordsFileIsWrittenThroughToItsTarget) {
         if (std::string(c.what) == "through a second link")
             fs::create_symlink(c.target, dir_.file("second-link"));
         if (c.existing)
-            writeFile(c.target, "<userDefault><entry key=\"old\" type=\"int\">7</entry></userDefault>");
+            writeTextFile(c.target, "<userDefault><entry key=\"old\" type=\"int\">7</entry></userDefault>");
         fs::create_symlink(c.link, path_);
 
         UserDefault* store = restart();
@@ -216,7 +210,8 @@ TEST_F(UnreadableRecordsTest, ALinkedRecordsFileIsWrittenThroughToItsTarget) {
 
         EXPECT_TRUE(fs::is_symlink(path_));
         EXPECT_EQ(fs::read_symlink(path_), c.link);
-        EXPECT_NE(readFile(c.target).find("<entry key=\"new\" type=\"int\">8</entry>"), std::string::npos);
+        EXPECT_NE(readTextFile(c.target).find("<entry key=\"new\" type=\"int\">8</entry>"),
+                  std::string::npos);
         EXPECT_EQ(restart()->getIntegerForKey("new"), 8);
         EXPECT_TRUE(keptAside().empty());
         for (const std::string& folder : {dir_.path(), elsewhere}) {

@@ -31,6 +31,11 @@ std::string itemFrame(const engine::Node* item) {
 
 class EndingLayerTest : public overlay_test::OverlayFixture {
 protected:
+    void SetUp() override {
+        OverlayFixture::SetUp();
+        // A host with a rectangle ad, as on a phone: the prompts are offered only there.
+        host_.setCanAdRectSplashShow(true);
+    }
     EndingLayer* showEnding(int stage, int score, bool success, int status) {
         return show(EndingLayer::create(kGameModeNormal, stage, score, success, status), kTag);
     }

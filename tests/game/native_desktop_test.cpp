@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "Native/NativeInterface.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/platform/JniHelper.h"
+#include "host/desktop/AdPlaceholder.h"
 #include "host/desktop/DesktopHost.h"
 #include "tests/support/Paths.h"
 
@@ -121,13 +124,48 @@ TEST_F(NativeDesktopTest, TextIsQuotedWithCEscapesAndKeepsItsUtf8) {
     EXPECT_EQ(hostLines(), std::vector<std::string>{R"(launchTwitter("line\n\"two\""))"});
 }
 
-TEST_F(NativeDesktopTest, TheRectangleSplashAnswerIsASetting) {
-    EXPECT_TRUE(NativeInterface::getCanAdRectSplashShow());
-    host_.setCanAdRectSplashShow(false);
+TEST_F(NativeDesktopTest, ADesktopHasNoRectangleAdUnlessOneIsSimulated) {
     EXPECT_FALSE(NativeInterface::getCanAdRectSplashShow());
     host_.setCanAdRectSplashShow(true);
     EXPECT_TRUE(NativeInterface::getCanAdRectSplashShow());
+    host_.setCanAdRectSplashShow(false);
+    EXPECT_FALSE(NativeInterface::getCanAdRectSplashShow());
     EXPECT_EQ(hostLines().size(), 3u);
+}
+
+// The stand-in comes with the prompt's icon-ad placement and goes with any other, and only when simulated.
+TEST_F(NativeDesktopTest, TheSimulatedAdDrawsALabelledStandInWhileThePromptIsOpen) {
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    director->setFrameSize(engine::Size(640, 960));
+    director->setDesignResolutionSize(320, 480, engine::ResolutionPolicy::FIXED_WIDTH);
+    engine::Scene* scene = engine::Scene::create();
+    director->runWithScene(scene);
+    director->mainLoop(nullptr);
+
+    NativeInterface::showIconAd(4);
+    EXPECT_EQ(scene->getChildByTag(desktop_ad::kTagPlaceholder), nullptr) << "no ad on a plain desktop";
+
+    host_.setCanAdRectSplashShow(true);
+    NativeInterface::showIconAd(4);
+    NativeInterface::showIconAd(4);
+    const engine::Node* card = scene->getChildByTag(desktop_ad::kTagPlaceholder);
+    ASSERT_NE(card, nullptr);
+    size_t cards = 0;
+    for (const engine::Node* child : scene->getChildren())
+        cards += child->getTag() == desktop_ad::kTagPlaceholder ? 1 : 0;
+    EXPECT_EQ(cards, 1u);
+    // The phone's 300 x 250 band, centred, 70 points above the bottom: clear of the prompt's buttons.
+    const engine::Rect box = card->getBoundingBox();
+    EXPECT_FLOAT_EQ(box.origin.x, 10.f);
+    EXPECT_FLOAT_EQ(box.origin.y, 70.f);
+    EXPECT_FLOAT_EQ(box.size.width, 300.f);
+    EXPECT_FLOAT_EQ(box.size.height, 250.f);
+    EXPECT_GT(card->getLocalZOrder(), 16) << "over every overlay of a run";
+
+    NativeInterface::showIconAd(2);
+    EXPECT_EQ(scene->getChildByTag(desktop_ad::kTagPlaceholder), nullptr);
+    director->reset();
 }
 
 TEST_F(NativeDesktopTest, ReportsBackAreMarked) {
@@ -160,9 +198,9 @@ TEST_F(NativeDesktopTest, AnUnwritableLogIsReportedAndCallsGoOn) {
     EXPECT_NE(
         logText().find("DesktopHost: Cannot write the host log " + dir_.file("no/such/folder/host.log")),
         std::string::npos);
-    host_.setCanAdRectSplashShow(false);
+    host_.setCanAdRectSplashShow(true);
     NativeInterface::showIconAd(1);
-    EXPECT_FALSE(NativeInterface::getCanAdRectSplashShow());
+    EXPECT_TRUE(NativeInterface::getCanAdRectSplashShow());
 }
 
 TEST_F(NativeDesktopTest, WithNoHostACallIsLoggedAndQuestionsAnswerFalse) {

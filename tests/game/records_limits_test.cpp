@@ -158,4 +158,23 @@ TEST_F(RecordsLimitsTest, ADeathWritesTheStageCountAndTheTotalInOneFlush) {
     EXPECT_EQ(PrivateUserDefault::getTotalPlayCount(), 11);
 }
 
+// A clear adds to the clear counts and the total score; records at the largest int stay there.
+TEST_F(RecordsLimitsTest, AClearStopsTheClearCountsAndTheTotalScoreAtTheLargestInt) {
+    PrivateUserDefault::setIsChallengeMode(false);
+    PrivateUserDefault::setClearCount(1, INT_MAX);
+    PrivateUserDefault::setTotalClearCount(INT_MAX);
+    PrivateUserDefault::setTotalScore(INT_MAX - 1);
+    runScene(GameScene::createScene(kGameModeNormal, 1, false));
+    auto* scene = dynamic_cast<GameScene*>(findByTags({2}));
+    ASSERT_NE(scene, nullptr);
+    scene->startGame();
+    scene->addScore();
+    scene->addScore();
+    scene->endGame(true, false);
+    step(40);
+    EXPECT_EQ(PrivateUserDefault::getClearCount(1), INT_MAX);
+    EXPECT_EQ(PrivateUserDefault::getTotalClearCount(), INT_MAX);
+    EXPECT_EQ(PrivateUserDefault::getTotalScore(), INT_MAX);
+}
+
 }  // namespace

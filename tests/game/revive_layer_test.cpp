@@ -436,8 +436,21 @@ TEST_F(ReviveLayerTest, AClosedVideoShowsTheFailureAboveTheSceneAndLeadsToTheEnd
     EXPECT_FLOAT_EQ(failure->getTTFFontSize(), 22.f);
     EXPECT_EQ(failure->getColor(), engine::Color3B::BLACK);
     EXPECT_FLOAT_EQ(failure->getPositionX(), W / 2);
-    EXPECT_FLOAT_EQ(failure->getPositionY(), H * 0.85f);
-    step(55);
+    // Under the share prompt's frame (60 points above the bottom), on a white band of its own.
+    const engine::Rect box = failure->getBoundingBox();
+    EXPECT_GE(box.getMinY(), 0.f);
+    EXPECT_LE(box.getMaxY(), 60.f);
+    ASSERT_EQ(failure->getChildren().size(), 1u);
+    const engine::Node* band = failure->getChildren().at(0);
+    EXPECT_LT(band->getLocalZOrder(), 0) << "drawn under the text";
+    EXPECT_EQ(band->getColor(), engine::Color3B::WHITE);
+    EXPECT_GE(band->getOpacity(), 200);
+    const engine::Vec2 bandLow = failure->convertToWorldSpace(band->getPosition());
+    EXPECT_LE(bandLow.x, 0.f);
+    EXPECT_LE(bandLow.y, box.getMinY());
+    EXPECT_GE(band->getContentSize().width, W);
+    // Two and a half seconds to read it, then it fades.
+    step(145);
     EXPECT_EQ(failure->getOpacity(), 255);
     step(30);
     EXPECT_EQ(scene()->getChildByTag(ReviveLayer::kTagFailureText), nullptr);

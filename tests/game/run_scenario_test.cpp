@@ -21,6 +21,8 @@
 #include "Game/Layers/Stage1Layer.h"
 #include "Menu/SelectScene.h"
 #include "Menu/TitleScene.h"
+#include "Tutorial/TutorialScene.h"
+#include "Tutorial/TutorialSkipLayer.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -196,6 +198,17 @@ protected:
         }
     }
 
+    void expectTitleIconAdLast() const {
+        ASSERT_NE(dynamic_cast<TitleScene*>(content(1)), nullptr);
+        std::vector<std::string> ads;
+        for (const std::string& line : hostLines()) {
+            if (line.rfind("showIconAd(", 0) == 0)
+                ads.push_back(line);
+        }
+        ASSERT_FALSE(ads.empty());
+        EXPECT_EQ(ads.back(), "showIconAd(1)");
+    }
+
     GameApplication app_;
 };
 
@@ -345,6 +358,80 @@ TEST_F(RunScenarioTest, WorldsChangeAtThirtyAndSixtyOnTheWayToAFarGoal) {
     EXPECT_NE(scene->getChildByTag(GameScene::kTagEnding), nullptr);
     EXPECT_EQ(PrivateUserDefault::getBestScore(1), 60);
     EXPECT_EQ(countHost("reportScore(60, 1)"), 1);
+}
+
+TEST_F(RunScenarioTest, AFingerHeldIntoTheBackgroundIsLetGoOfOnContinue) {
+    launch();
+    startFromSelect(1);
+    GameScene* scene = game();
+    dismissHelp();
+    Stage1Layer* stage = stage1();
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchTouch(engine::TouchPhase::Began, 0, engine::Vec2(W / 2, H / 2));
+    step(5);
+
+    // As the program goes away: the system takes the finger, then the run pauses.
+    dispatcher->cancelAllTouches();
+    app_.applicationDidEnterBackground();
+    step(5);
+    app_.applicationWillEnterForeground();
+    step(5);
+    auto* pause = dynamic_cast<PauseLayer*>(scene->getChildByTag(GameScene::kTagPause));
+    ASSERT_NE(pause, nullptr);
+    pause->restartTouched();
+    step(1);
+    const float y = stage->getChildByTag(kHeadTag)->getPositionY();
+    step(20);
+    EXPECT_LT(stage->getChildByTag(kHeadTag)->getPositionY(), y) << "no finger is down, so the head falls";
+}
+
+// Every way back to the title ends with the title's icon ad, whatever the screen that left asked for.
+TEST_F(RunScenarioTest, BackFromTheSelectTheTitlesIconAdIsTheLastWord) {
+    launch();
+    engine::Node* menu = findByTags({1, TitleScene::kTagMainMenu});
+    ASSERT_NE(menu, nullptr);
+    tapNode(menu->getChildren().at(0));
+    step(kFadeFrames);
+    auto* select = dynamic_cast<SelectScene*>(content(SelectScene::kTagSelectScene));
+    ASSERT_NE(select, nullptr);
+    select->homeTouched();
+    step(kFadeFrames);
+    expectTitleIconAdLast();
+}
+
+TEST_F(RunScenarioTest, BackFromAnEndingTheTitlesIconAdIsTheLastWord) {
+    launch();
+    startFromSelect(1);
+    dismissHelp();
+    GameScene* scene = game();
+    for (int frame = 0; frame < 300 && !scene->getIsGameOver(); ++frame)
+        step();
+    step(kEndFrames);
+    auto* ending = dynamic_cast<EndingLayer*>(scene->getChildByTag(GameScene::kTagEnding));
+    ASSERT_NE(ending, nullptr);
+    ending->closeSplashLayer();
+    ending->titleTouched();
+    step(kFadeFrames);
+    expectTitleIconAdLast();
+}
+
+TEST_F(RunScenarioTest, BackFromTheTutorialsSkipCardTheTitlesIconAdIsTheLastWord) {
+    launch();
+    tapNode(findByTags({1, TitleScene::kTagIconMenu, TitleScene::kTagTutorial}));
+    step(kFadeFrames);
+    tap(engine::Vec2(W / 2, H / 2));  // away with the how-to card, which covers the skip button
+    step(kFadeFrames);
+    engine::Node* skip = findByTags({TutorialScene::kTagTutorialScene, TutorialScene::kTagSkipMenu});
+    ASSERT_NE(skip, nullptr);
+    ASSERT_FALSE(skip->getChildren().empty());
+    tapNode(skip->getChildren().at(0));
+    step(30);
+    auto* card = dynamic_cast<TutorialSkipLayer*>(
+        findByTags({TutorialScene::kTagTutorialScene, TutorialScene::kTagSkip}));
+    ASSERT_NE(card, nullptr);
+    card->endTouched();
+    step(kFadeFrames);
+    expectTitleIconAdLast();
 }
 
 TEST_F(RunScenarioTest, TheBackgroundPausesARunAndClosesAPromptAfterIt) {

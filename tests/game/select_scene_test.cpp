@@ -219,6 +219,35 @@ INSTANTIATE_TEST_SUITE_P(Platforms, SelectSpacingTest,
                                            SpacingCase{"android", 16.5f}, SpacingCase{"desktop", 16.5f}),
                          [](const auto& info) { return std::string(info.param.platform); });
 
+// Every button whole on the screen, stage 1 on top, in any window from a short tablet one to a tall phone.
+TEST_F(SelectSceneTest, TheColumnFitsTheHeightOfEveryWindow) {
+    const struct {
+        const char* platform;
+        float frameWidth;
+        float frameHeight;
+    } windows[] = {{"desktop", 768.f, 1024.f}, {"android", 768.f, 1024.f}, {"ipad", 768.f, 1024.f},
+                   {"desktop", 640.f, 960.f},  {"iphone", 640.f, 1440.f},  {"desktop", 900.f, 1000.f}};
+    for (const auto& w : windows) {
+        ASSERT_TRUE(engine::Device::setPlatformOverride(w.platform));
+        engine::Director* director = engine::Director::getInstance();
+        director->setFrameSize(engine::Size(w.frameWidth, w.frameHeight));
+        director->setDesignResolutionSize(320, 480, engine::ResolutionPolicy::FIXED_WIDTH);
+        const float height = director->getWinSize().height;
+        ASSERT_NE(showSelect(), nullptr);
+        float lastTop = height + 1.f;
+        for (int stage = 1; stage <= SelectScene::kStageCount; ++stage) {
+            engine::MenuItemSprite* item = stageItem(stage);
+            ASSERT_NE(item, nullptr);
+            const engine::Vec2 centre = worldCenter(item);
+            const float half = item->getBoundingBox().size.height / 2;
+            EXPECT_GE(centre.y - half, 0.f) << w.platform << " " << w.frameHeight << " stage " << stage;
+            EXPECT_LE(centre.y + half, height) << w.platform << " " << w.frameHeight << " stage " << stage;
+            EXPECT_LT(centre.y + half, lastTop) << "buttons overlap, stage " << stage;
+            lastTop = centre.y - half;
+        }
+    }
+}
+
 TEST_F(SelectSceneTest, MissingPicturesLeaveAnEmptyColumnAndNoCrash) {
     engine::SpriteFrameCache::getInstance()->removeAll();
     engine::FileUtils::getInstance()->setSearchPaths({"images", "sounds"});

@@ -134,6 +134,37 @@ TEST_F(Stage1LayerTest, PairHeightsFollowTheScoreAndZigZagFromTwentyOne) {
     }
 }
 
+// From the shortest to the tallest phone screen the only way through a pair is its opening: the upper bar
+// reaches over the top edge and the lower one under the bottom edge, for every pair height.
+TEST_F(Stage1LayerTest, EveryPairClosesTheScreenButForItsOpeningAtEveryHeight) {
+    for (float frameHeight : {960.f, 1144.f, 1386.f, 1440.f}) {
+        useFrameHeight(frameHeight);
+        const float height = frameHeight / 2;
+        TestStage1* stage = start(true);
+        scoreUpTo(21);  // heights 0 to 5
+        std::set<int> draws;
+        for (int round = 0; round < 40; ++round) {
+            recycleAll(stage);
+            const auto& bars = stage->getBars();
+            for (size_t i = 0; i + 1 < bars.size(); i += 2) {
+                draws.insert(
+                    static_cast<int>(std::lround((bars[i]->getPositionY() / height - 0.75f) / 0.1f)));
+                const engine::Rect upper = bars[i]->getBoundingBox();
+                const engine::Rect lower = bars[i + 1]->getBoundingBox();
+                EXPECT_GE(upper.getMaxY(), height) << frameHeight;
+                EXPECT_LE(lower.getMinY(), 0.f) << frameHeight;
+                EXPECT_NEAR(upper.getMinY() - lower.getMaxY(), kGap, 1e-3) << frameHeight;
+                for (size_t j : {i, i + 1}) {
+                    EXPECT_EQ(stage->getBarHighlights()[j]->getPosition(), bars[j]->getPosition());
+                    EXPECT_FLOAT_EQ(stage->getBarHighlights()[j]->getScaleY(), bars[j]->getScaleY());
+                }
+            }
+        }
+        EXPECT_EQ(draws, (std::set<int>{0, 1, 2, 3, 4, 5})) << frameHeight;
+        engine::Director::getInstance()->reset();
+    }
+}
+
 TEST_F(Stage1LayerTest, APointAtEachPairsMiddleAndOnlyOne) {
     TestStage1* stage = start();
     const engine::Sprite* upper = stage->getBars()[0];
@@ -261,6 +292,25 @@ TEST_F(Stage1LayerTest, TheBestMarkStandsAtTheNextPairAhead) {
     ASSERT_GT(stage->player->getPositionX(), first->getBoundingBox().getMaxX());
     stage->updateBar();
     EXPECT_FLOAT_EQ(stage->getChildByTag(200)->getPositionX(), stage->getBars()[2]->getPositionX());
+}
+
+TEST_F(Stage1LayerTest, AfterThePointBeforeTheBestTheMarkGoesStraightToTheNextPair) {
+    PrivateUserDefault::setBestScore(1, 2);
+    TestStage1* stage = start();
+    const engine::Sprite* first = stage->getBars()[0];
+    const engine::Sprite* second = stage->getBars()[2];
+    stage->player->setPosition(first->getPositionX() - 1.f, kFarAbove);
+    stage->updateBar();
+    ASSERT_EQ(game_->getScore(), 0);
+    ASSERT_FALSE(stage->isBestLineShown);
+    // Through the first pair's second half and out: the mark never stands on the pair just scored.
+    for (float dx = 1.f; dx < 40.f; dx += 2.f) {
+        stage->player->setPosition(first->getPositionX() + dx, kFarAbove);
+        stage->updateBar();
+        ASSERT_EQ(game_->getScore(), 1);
+        ASSERT_TRUE(stage->isBestLineShown);
+        EXPECT_FLOAT_EQ(stage->getChildByTag(200)->getPositionX(), second->getPositionX()) << dx;
+    }
 }
 
 TEST_F(Stage1LayerTest, ReachingTheGoalClearsHalfASecondLater) {

@@ -84,7 +84,7 @@ protected:
                                                  bool goal) {
         engine::setRandomSeed(seed);
         const float w = enemyWidth();
-        const float k = drawInt(rLow, rLow + 1) * 0.5f;
+        const float k = std::max(drawInt(rLow, rLow + 1) * 0.5f, 1.75f);  // 1.75 at the densest
         const float top = H - w * drawInt(1, 3) * 0.5f;
         const int n = static_cast<int>(H / (w * k));
         const float halfExtent = w * std::sqrt(2.f) / 2;  // of the box of a square turned 45 degrees
@@ -226,11 +226,43 @@ TEST_F(Stage3LayerTest, ColumnsFollowTheSpacingOfTheScoreAndTheirParity) {
         // Columns laid from the bottom always park their first enemy, whose box crosses the bottom edge.
         EXPECT_GT(parked, 0) << c.score;
         EXPECT_GT(runners, 0) << c.score;
-        // Whole enemies only: at the densest spacing of 1.5 sizes twelve fit.
-        EXPECT_EQ(densest, static_cast<size_t>(H / (enemyWidth() * c.rLow * 0.5f))) << c.score;
+        // Whole enemies only: at the densest spacing of 1.75 sizes ten fit.
+        EXPECT_EQ(densest, static_cast<size_t>(H / (enemyWidth() * std::max(c.rLow * 0.5f, 1.75f))))
+            << c.score;
         EXPECT_FALSE(stage->getGoalWavePlaced());
         engine::Director::getInstance()->reset();
     }
+}
+
+// What looks like an opening is one: two neighbours of a column either touch or leave the head's 5 points
+// and a margin between their tips. Straight columns (the goal column) are where the tips stand closest.
+TEST_F(Stage3LayerTest, EveryGapBetweenNeighboursIsClosedOrLetsTheHeadThrough) {
+    constexpr float kHead = 5.f;
+    constexpr float kMargin = 2.f;
+    int straightPairs = 0;
+    for (int score : {0, 8, 21, 40}) {
+        for (bool goal : {false, true}) {
+            for (uint64_t seed = 1; seed <= 8; ++seed) {
+                TestStage3* stage = start(goal ? 1 : 2);
+                scoreUpTo(goal ? game_->getGoal() - 2 : score);
+                stage->waveCount = static_cast<int>(seed);
+                const auto built = buildColumn(stage, seed);
+                const float extent = enemyWidth() * std::sqrt(2.f);  // tip to tip of a turned enemy
+                for (size_t i = 0; i + 1 < built.size(); ++i) {
+                    const engine::Point a = built[i]->getPosition();
+                    const engine::Point b = built[i + 1]->getPosition();
+                    if (a.y > H || b.y > H || a.x != b.x)
+                        continue;  // parked above the screen, or offset sideways
+                    ++straightPairs;
+                    const float gap = std::fabs(a.y - b.y) - extent;
+                    EXPECT_TRUE(gap <= 0.f || gap >= kHead + kMargin)
+                        << "a " << gap << "-point slit, score " << score << " seed " << seed;
+                }
+                engine::Director::getInstance()->reset();
+            }
+        }
+    }
+    EXPECT_GT(straightPairs, 0);
 }
 
 TEST_F(Stage3LayerTest, ARunningEnemySlidesTwoScreensLeftInFourSecondsAfterItsPause) {

@@ -269,8 +269,8 @@ TEST_F(Stage8LayerTest, ABallGoesOnlyWellBehindTheHeadAndOnePerFrame) {
 }
 
 TEST_F(Stage8LayerTest, TheColumnTwoShortOfTheGoalIsStraightGoalColouredAndTheLast) {
-    int placed = 0;
-    int notPlaced = 0;
+    int endedHigh = 0;   // columns with a ball stacked above 85 % of the height
+    int allGoal = 0;     // columns whose balls all started lower: goal-coloured to the top
     int plainAbove = 0;  // ordinary balls stacked over a finished goal column
     for (uint64_t seed = 1; seed <= 60; ++seed) {
         TestStage8* stage = start();
@@ -289,25 +289,19 @@ TEST_F(Stage8LayerTest, TheColumnTwoShortOfTheGoalIsStraightGoalColouredAndTheLa
                 EXPECT_EQ(b.sprite->getColor(), stage->mainColor) << seed;
             }
         }
-        EXPECT_EQ(stage->getGoalWavePlaced(), ended) << seed;
+        ++(ended ? endedHigh : allGoal);
+        // Whichever way it ended, it is the one goal column: nothing follows it.
+        EXPECT_TRUE(stage->getGoalWavePlaced()) << seed;
         const size_t count = stage->enemies.size();
         stage->createEnemy();
-        if (ended) {
-            ++placed;
-            EXPECT_EQ(stage->enemies.size(), count) << "no column after the goal column";
-            for (int frame = 0; frame < 200; ++frame)
-                stage->updateEnemy();
-            EXPECT_EQ(stage->enemies.size(), count);
-        } else {
-            // A column whose balls all started lower is not the last: the next is a goal column again.
-            ++notPlaced;
-            ASSERT_GT(stage->enemies.size(), count);
-            EXPECT_EQ(stage->enemies[count]->getColor(), stage->goalColor);
-        }
+        EXPECT_EQ(stage->enemies.size(), count) << "no column after the goal column, seed " << seed;
+        for (int frame = 0; frame < 200; ++frame)
+            stage->updateEnemy();
+        EXPECT_EQ(stage->enemies.size(), count) << seed;
         engine::Director::getInstance()->reset();
     }
-    EXPECT_GT(placed, 0);
-    EXPECT_GT(notPlaced, 0);
+    EXPECT_GT(endedHigh, 0);
+    EXPECT_GT(allGoal, 0);
     EXPECT_GT(plainAbove, 0);
 }
 

@@ -116,6 +116,12 @@ TEST(PlistStrings, PointsAndSizes) {
         {"{a,b}", false, 0, 0},
         {"{1,2,3}", false, 0, 0},
         {"", false, 0, 0},
+        // Not numbers a file means: strtof alone would take them.
+        {"{nan,0}", false, 0, 0},
+        {"{0,-nan}", false, 0, 0},
+        {"{inf,1}", false, 0, 0},
+        {"{1,-infinity}", false, 0, 0},
+        {"{1e39,0}", false, 0, 0},
     };
     for (const auto& c : cases) {
         engine::Vec2 p(99, 99);
@@ -145,6 +151,8 @@ TEST(PlistStrings, Rectangles) {
         {"{{1,2}{3,4}}", false, {}},
         {"{1,2,3,4}", false, {}},
         {"{{1,2},{3,4}", false, {}},
+        {"{{nan,2},{3,4}}", false, {}},
+        {"{{1,2},{3,inf}}", false, {}},
     };
     for (const auto& c : cases) {
         engine::Rect r;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
@@ -31,7 +35,7 @@ protected:
     static engine::SpriteFrameCache& cache() { return *engine::SpriteFrameCache::getInstance(); }
 
     void writeAtlas(const std::string& stem, const std::vector<AtlasFrame>& frames) {
-        render_test::SurfacePtr picture = render_test::makePicture(64, 32, render_test::RED);
+        render_test::SurfacePtr picture = render_test::makePicture(64, 48, render_test::RED);
         ASSERT_EQ(IMG_SavePNG(picture.get(), dir.file(stem + ".png").c_str()), 0);
         render_test::writeText(dir.file(stem + ".plist"), render_test::atlasPlist(stem + ".png", frames));
     }
@@ -171,6 +175,80 @@ TEST_F(SpriteFrameCacheTest, ABadFrameIsSkippedAndTheRestLoad) {
     EXPECT_TRUE(cache().hasSpriteFrame("good.png"));
     EXPECT_FALSE(cache().hasSpriteFrame("bad.png"));
     EXPECT_NE(log.text().find("bad frame bad.png"), std::string::npos) << log.text();
+}
+
+// An atlas over atlas.png (64 x 48) whose frames are written as raw plist strings.
+std::string rawAtlas(const std::vector<std::pair<std::string, std::string>>& frames) {
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>\n";
+    for (const auto& [name, fields] : frames)
+        text += "<key>" + name + "</key><dict>" + fields + "</dict>\n";
+    text +=
+        "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+        "<key>textureFileName</key><string>atlas.png</string></dict></dict></plist>\n";
+    return text;
+}
+
+std::string frameFields(const std::string& rect, bool rotated = false, const std::string& offset = "{0,0}",
+                        const std::string& sourceSize = "") {
+    std::string fields = "<key>frame</key><string>" + rect + "</string><key>offset</key><string>" + offset +
+                         "</string><key>rotated</key>" + (rotated ? "<true/>" : "<false/>");
+    if (!sourceSize.empty())
+        fields += "<key>sourceSize</key><string>" + sourceSize + "</string>";
+    return fields;
+}
+
+TEST_F(SpriteFrameCacheTest, FramesOutsideTheirTextureOrNotNumbersAreDroppedWithOneLineEach) {
+    const struct {
+        const char* name;
+        std::string fields;
+        const char* why;  // empty: the frame loads
+    } cases[] = {
+        {"whole.png", frameFields("{{0,0},{64,48}}"), ""},
+        {"corner.png", frameFields("{{60,44},{4,4}}"), ""},
+        {"turned.png", frameFields("{{0,0},{48,64}}", true), ""},
+        {"nan-x.png", frameFields("{{nan,0},{4,4}}"), "not {{x,y},{w,h}}"},
+        {"inf-w.png", frameFields("{{0,0},{inf,4}}"), "not {{x,y},{w,h}}"},
+        {"nan-offset.png", frameFields("{{0,0},{4,4}}", false, "{0,nan}"), "offset is not {x,y}"},
+        {"negative-w.png", frameFields("{{8,8},{-4,4}}"), "{{8,8},{-4,4}} has no area"},
+        {"empty.png", frameFields("{{8,8},{0,4}}"), "{{8,8},{0,4}} has no area"},
+        {"left.png", frameFields("{{-1,0},{4,4}}"), "{{-1,0},{4,4}} is outside its 64x48 texture"},
+        {"right.png", frameFields("{{61,0},{4,4}}"), "{{61,0},{4,4}} is outside its 64x48 texture"},
+        {"below.png", frameFields("{{0,45},{4,4}}"), "{{0,45},{4,4}} is outside its 64x48 texture"},
+        {"huge.png", frameFields("{{0,0},{1e30,4}}"), "{{0,0},{1e+30,4}} is outside its 64x48 texture"},
+        // Turned, 48 x 20 stands 48 high in the texture: one more would not fit.
+        {"turned-tall.png", frameFields("{{0,0},{49,20}}", true),
+         "{{0,0},{49,20}} is outside its 64x48 texture"},
+        {"bad-source.png", frameFields("{{0,0},{4,4}}", false, "{0,0}", "{-4,4}"),
+         "source size {-4,4} is negative"},
+    };
+    std::vector<std::pair<std::string, std::string>> frames;
+    for (const auto& c : cases)
+        frames.emplace_back(c.name, c.fields);
+    render_test::writeText(dir.file("edges.plist"), rawAtlas(frames));
+
+    render_test::LogCapture log;
+    cache().addSpriteFramesWithFile(dir.file("edges.plist"));
+    std::string expected;
+    for (const auto& c : cases) {
+        EXPECT_EQ(cache().hasSpriteFrame(c.name), *c.why == '\0') << c.name;
+    }
+    // Frames are read in file order; the lines follow it.
+    for (const auto& c : cases) {
+        if (*c.why) {
+            expected += std::string("SpriteFrameCache: bad frame ") + c.name + " in " +
+                        dir.file("edges.plist") + ": " + c.why + "\n";
+        }
+    }
+    const std::string atLoad = log.text();
+    EXPECT_EQ(atLoad, expected);
+
+    // What loaded draws quietly; what was dropped is simply not there.
+    for (const char* name : {"whole.png", "corner.png", "turned.png"}) {
+        engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(name);
+        ASSERT_NE(sprite, nullptr) << name;
+    }
+    EXPECT_EQ(log.text(), atLoad);
 }
 
 }  // namespace

@@ -99,4 +99,9 @@ std::string readTextFile(const std::string& path) {
     return text.str();
 }
 
+void writeTextFile(const std::string& path, const std::string& contents) {
+    std::ofstream out(path, std::ios::binary);
+    out << contents;
+}
+
 }  // namespace testing_support

@@ -20,5 +20,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
 // Whether a file exists and is not empty.
 bool fileHasContent(const std::string& path);
 std::string readTextFile(const std::string& path);
+// Writes the bytes as they are, replacing the file.
+void writeTextFile(const std::string& path, const std::string& contents);
 
 }  // namespace testing_support

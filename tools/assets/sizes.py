@@ -20,7 +20,14 @@ SIZES = {
     "main_gauge": (320, 5, "the goal bar along the top edge, full width"),
     "pause_btn_new": (32, 32, "a thumb-sized pause button in the top-left corner"),
     "main_enemy_stage_1": (36, 440, "a 55-point opening sits mid-screen for every pair height"),
-    "main_enemy_stage_2": (20, 20, "columns of blocks; w = 25 at scale 1.25"),
+    "main_enemy_stage_2": (
+        20,
+        20,
+        "columns of blocks; w = 25 at scale 1.25. Turned 45 degrees (stage 10) a block is w x 1.414 = 35.4 tip "
+        "to tip, so neighbours k sizes apart leave w x (k - 1.414): at k = 1.5 a 2.1-point slit the 5-point head "
+        "cannot pass. A bigger picture does not help (spacing counts in sizes); that stage never packs its "
+        "column closer than 1.75 sizes, an 8.4-point gap, the head plus 3.4",
+    ),
     "main_enemy_stage_3": (96, 96, "a disc; q = 24 gives balls of 24, 48 and 96"),
     "main_enemy_stage_4": (
         96,

@@ -25,6 +25,12 @@ constexpr const char* kReviveTextFrame = "revive_text_revive_%s.png";
 constexpr const char* kSkipFrame = "revive_btn_skip_%s.png";
 constexpr const char* kFont = "main_font.ttf";
 constexpr const char* kSound = "coin03.mp3";
+// The failure note: centred in the 60 points under the share prompt's frame, on a white band of its own, and
+// left up long enough to read a sentence.
+constexpr float kFailureTextY = 30.f;
+constexpr float kFailureBandPad = 6.f;
+constexpr uint8_t kFailureBandOpacity = 235;
+constexpr float kFailureTextTime = 2.5f;
 
 constexpr float kTouchMargin = 0.1f;  // of the window width, around the disk
 constexpr uint8_t kFrozenOpacity = 76;
@@ -244,13 +250,24 @@ void ReviveLayer::onReportVideoAdClosed() {
     if (engine::Label* failure =
             engine::Label::createWithTTF(GameText::get(TextId::VideoFailed), kFont, 22)) {
         failure->setColor(engine::Color3B::BLACK);
-        failure->setPosition(center.x, winSize.height * 0.85f);
+        // Under the share prompt, whose frame stands 60 points above the bottom, so the prompt's question
+        // stays clear; black on a white band of its own, readable over the dimmed world.
+        failure->setPosition(center.x, kFailureTextY);
+        const engine::Size text = failure->getContentSize();
+        if (engine::LayerColor* band =
+                engine::LayerColor::create(engine::Color4B(255, 255, 255, kFailureBandOpacity), winSize.width,
+                                           text.height + 2 * kFailureBandPad)) {
+            band->setPosition(text.width / 2 - winSize.width / 2, -kFailureBandPad);
+            failure->addChild(band, -1);
+        }
+        failure->setCascadeOpacityEnabled(true);
         // The scene removes this layer as the ending comes, so the text goes on top of the whole scene to be
         // read over the ending for its time.
         engine::Node* holder = delegate && getParent() ? rootOf(this) : this;
         holder->addChild(failure, kTagFailureText, kTagFailureText);
-        failure->runAction(engine::Sequence::create(
-            engine::DelayTime::create(1.f), engine::FadeOut::create(0.3f), engine::RemoveSelf::create(true)));
+        failure->runAction(engine::Sequence::create(engine::DelayTime::create(kFailureTextTime),
+                                                    engine::FadeOut::create(0.3f),
+                                                    engine::RemoveSelf::create(true)));
     }
     if (delegate)
         delegate->displayEndingLayer();

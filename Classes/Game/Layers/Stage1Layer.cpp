@@ -19,6 +19,8 @@ constexpr const char* kBarHighlightFrame = "main_enemy_highlight_stage_1.png";
 constexpr int kBarCount = 6;  // three pairs
 constexpr float kBarGap = 55.f;
 constexpr float kClearDelay = 0.5f;
+// How far a lower bar reaches below the bottom edge at least.
+constexpr float kBarOverhang = 10.f;
 
 // 250 to 300 points to the next pair.
 float drawBarSpace() {
@@ -64,8 +66,25 @@ void Stage1Layer::placeLowerBar(size_t index) {
         return;
     const engine::Sprite* upper = bars[index - 1];
     engine::Sprite* lower = bars[index];
+    lower->setScaleY(1.f);
     lower->setPosition(upper->getPositionX(),
                        upper->getPositionY() - barGap - lower->getBoundingBox().size.height);
+    // On screens taller than 572 points a high pair's lower bar ends above the bottom edge and leaves a
+    // second way under it: stretch it down past the edge, its top (the opening) where it was.
+    const engine::Rect box = lower->getBoundingBox();
+    if (box.getMinY() > -kBarOverhang && box.size.height > 0.f) {
+        const float top = box.getMaxY();
+        const float height = top + kBarOverhang;
+        lower->setScaleY(height / box.size.height);
+        lower->setPositionY(top - height / 2);
+    }
+}
+
+void Stage1Layer::placeHighlight(size_t index) {
+    if (index >= bars.size() || index >= barHighlights.size())
+        return;
+    barHighlights[index]->setPosition(bars[index]->getPosition());
+    barHighlights[index]->setScaleY(bars[index]->getScaleY());
 }
 
 int Stage1Layer::drawPairHeight(int s) const {
@@ -107,6 +126,7 @@ void Stage1Layer::createBar() {
             highlight->setPosition(bar->getPosition());
             addChild(highlight, kTagBarHighlight, kTagBarHighlight);
             barHighlights.push_back(highlight);
+            placeHighlight(barHighlights.size() - 1);
         }
     }
 }
@@ -158,8 +178,7 @@ void Stage1Layer::updateBar() {
                 bar->setColor(bestColor);
             else
                 bar->setColor(mainColor);
-            if (i < barHighlights.size())
-                barHighlights[i]->setPosition(bar->getPosition());
+            placeHighlight(i);
         }
 
         if (upper) {
@@ -170,13 +189,24 @@ void Stage1Layer::updateBar() {
                 isPassing = true;
                 if (scene)
                     scene->addScore();
-            } else if (headX < right && right < headX + winSize.width * 0.75f && isBestLineShown) {
-                updateBestLine(bar->getPositionX());
             }
         }
 
         if (player->getBoundingBox().intersectsRect(bar->getBoundingBox()))
             gameEnd(false);
+    }
+
+    // The mark stands at the nearest pair whose middle is still ahead: the pair whose point equals the best.
+    // The pair just scored is behind that middle, so the mark leaves it in the frame of the point.
+    if (isBestLineShown) {
+        const engine::Sprite* next = nullptr;
+        for (size_t i = 0; i < bars.size(); i += 2) {
+            const float x = bars[i]->getPositionX();
+            if (x >= headX && (!next || x < next->getPositionX()))
+                next = bars[i];
+        }
+        if (next)
+            updateBestLine(next->getPositionX());
     }
 }
 

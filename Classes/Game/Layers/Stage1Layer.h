@@ -46,6 +46,8 @@ protected:
     // The centre height of an upper bar for a draw r, and its lower bar under it.
     float upperBarY(int r) const;
     void placeLowerBar(size_t index);
+    // The highlight follows its bar, stretch included.
+    void placeHighlight(size_t index);
     // The draw for a pair moved ahead at score s.
     int drawPairHeight(int s) const;
     bool isChallenge() const;

@@ -41,6 +41,10 @@ float drawSpacing(int score, int waveCount) {
     return CommonFunction::getRandInt(low, low + 1) * 0.5f;
 }
 
+float turnedSpacing(float spacing) {
+    return spacing < kTurnedDensest ? kTurnedDensest : spacing;
+}
+
 float drawTop(float winHeight, float enemySize) {
     return winHeight - enemySize * CommonFunction::getRandInt(1, 3) * 0.5f;
 }
@@ -136,7 +140,7 @@ void Stage3Layer::createEnemy() {
     const int s = scene ? scene->getScore() : 0;
     const bool goalColumn = scene && scene->getGoal() - 2 == s;
 
-    const float k = EnemyColumn::drawSpacing(s, waveCount);
+    const float k = EnemyColumn::turnedSpacing(EnemyColumn::drawSpacing(s, waveCount));
     const float top = EnemyColumn::drawTop(winSize.height, w);
     const int n = EnemyColumn::countFor(winSize.height, w, k);
     const engine::Point head = player->getPosition();

@@ -22,6 +22,13 @@ namespace EnemyColumn {
 // Spacing between enemies of a column in enemy sizes, drawn by score and the column's parity: wider for
 // even columns, narrower as the score rises (1.5 at the densest).
 float drawSpacing(int score, int waveCount);
+// An enemy turned 45 degrees reaches w × 1.414 from tip to tip, so two neighbours k sizes apart leave
+// w × (k − 1.414) between their tips: 2.1 points at k = 1.5 and w = 25, a gap the player sees but the head
+// (5 points) cannot pass. From 1.75 on the gap is 8.4 points, the head and a margin of 3.4. The picture's
+// size does not help: the spacing is counted in enemy sizes, so the gap grows and shrinks with it.
+constexpr float kTurnedDensest = 1.75f;
+// The spacing a column of turned enemies uses: the drawn one, never denser than kTurnedDensest.
+float turnedSpacing(float spacing);
 // The height of the first enemy of a column laid from the top down.
 float drawTop(float winHeight, float enemySize);
 // Whole enemies that fit the height at that spacing.

@@ -151,6 +151,10 @@ void Stage8Layer::createEnemy() {
                 ball->setPositionY(winSize.height + gap);
         }
     } while (top < winSize.height);
+    // The goal column is done once laid: one whose balls all started below 85 % of the height would otherwise
+    // make the next column goal-coloured and straight as well, and the player would see two last columns.
+    if (goalColumn)
+        goalWavePlaced = true;
 }
 
 bool Stage8Layer::gameEnd(bool isFallen) {
