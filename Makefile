@@ -2,13 +2,14 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
 
 WEB_BUILD  ?= build-web
 PORT       ?= 8000
 HOST       ?= 127.0.0.1
 
-.PHONY: all deps configure build test test-fast test-asan run bench assets format fuzz soak clean web serve \
+.PHONY: all deps configure build test test-fast test-asan run bench assets install format fuzz soak clean web serve \
   pinned-runs fairness
 
 all: build
@@ -61,6 +62,10 @@ serve: web
 
 bench: build
 	@scripts/run-bench $(BUILD)
+
+# The program, its resources, a menu entry and icons under PREFIX (DESTDIR is honoured for packaging).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Each fuzz target for FUZZ_SECONDS (default 60), built with clang and the sanitizers.
 fuzz: deps

@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "App/CommonFunction.h"
 #include "App/GameApplication.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/Autopilot/AutopilotPlayer.h"
 #include "Game/GameScene.h"
 #include "Menu/SelectScene.h"
+#include "Menu/TitleScene.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -15,13 +17,20 @@ namespace app {
 
 namespace {
 
+// Pauses a run in progress; true when a run is on screen, paused now or not.
+bool pauseKey() {
+    GameScene* game = GameApplication::getRunningGameScene();
+    if (!game)
+        return false;
+    if (game->getIsGameStart() && !game->getIsGameOver())
+        game->pauseGame();
+    return true;
+}
+
 // Escape: pause a run in progress, or leave the stage select for the title.
 void backKey() {
-    if (GameScene* game = GameApplication::getRunningGameScene()) {
-        if (game->getIsGameStart() && !game->getIsGameOver())
-            game->pauseGame();
+    if (pauseKey())
         return;
-    }
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
     if (!running)
         return;
@@ -37,6 +46,18 @@ ScriptEvent scriptEventOf(int frame, const autopilot::FingerEvent& finger) {
     e.id = autopilot::AutopilotPlayer::kFingerId;
     e.point = finger.point;
     return e;
+}
+
+// M: the title's sound switch from anywhere; a title on screen shows the new state on its icon.
+void soundKey() {
+    CommonFunction::switchSound(!PrivateUserDefault::getSound());
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (!running)
+        return;
+    for (engine::Node* child : running->getChildren()) {
+        if (auto* title = dynamic_cast<TitleScene*>(child))
+            title->showSoundState();
+    }
 }
 
 }  // namespace
@@ -75,7 +96,9 @@ void setUpRuns(ProgramApplication& program, const Options& options) {
 ProgramApplication createApplication() {
     ProgramApplication made;
     made.application = std::make_unique<GameApplication>();
-    made.pauseRun = backKey;
+    made.pauseRun = [] { pauseKey(); };
+    made.back = backKey;
+    made.toggleSound = soundKey;
     return made;
 }
 

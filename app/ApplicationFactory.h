@@ -14,8 +14,13 @@ namespace app {
 
 struct ProgramApplication {
     std::unique_ptr<engine::Application> application;
-    // Escape in a window: pause the run in progress, if any.
+    // P in a window, a controller's start button: pause the run in progress, if any.
     std::function<void()> pauseRun;
+    // Escape: pause the run in progress, or leave the stage select for the title.
+    std::function<void()> back;
+    // M in a window: sound off if it is on, on if it is off, the way the title's sound icon switches it.
+    std::function<void()> toggleSound;
+
     // What the command line adds to the turns of the main loop: a player (--autopilot), a start in a run
     // (--stage), and the replay being written (--record).
     FrameRunner::Player player;

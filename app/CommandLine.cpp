@@ -156,9 +156,12 @@ const FlagSpec kFlags[] = {
      setPath<&Options::dumpSceneFile>},
     {"--dump-every", "N", "a number of at least 1", "one dump every N frames, FILE-%06d.json",
      setCount<&Options::dumpEvery>},
-    {"--language", "ja|en", "ja or en", "", setLanguage},
-    {"--platform", "desktop|android|iphone|ipad", "desktop, android, iphone or ipad", "", setPlatform},
-    {"--video", "succeed|close|none", "succeed, close or none", "", setVideo},
+    {"--language", "ja|en", "ja or en", "texts and pictures in Japanese or English (default: the locale)",
+     setLanguage},
+    {"--platform", "desktop|android|iphone|ipad", "desktop, android, iphone or ipad",
+     "the platform to answer as", setPlatform},
+    {"--video", "succeed|close|none", "succeed, close or none", "how the simulated rewarded video ends",
+     setVideo},
     {"--window", "WxH", "a size like 640x960, at most 8192 on a side",
      "window or frame size in pixels (640x960), at most 8192 on a side", setWindow},
     {"--autopilot", "", "", "the autopilot flies every run", setSwitch<&Options::autopilot>},
@@ -168,10 +171,11 @@ const FlagSpec kFlags[] = {
      setPath<&Options::recordFile>},
     {"--replay", "FILE", "a file name", "play a replay back exactly (its seed, screen and input)",
      setPath<&Options::replayFile>},
-    {"--help", "", "", "print this and stop", setSwitch<&Options::help>},
-    {"-h", "", "", "", setSwitch<&Options::help>},
     {"--simulate-ad", "", "", "the host shows a labelled stand-in for its rectangle ad",
      setSwitch<&Options::simulatedAd>},
+    {"--version", "", "", "print the version and stop", setSwitch<&Options::version>},
+    {"--help", "", "", "print this and stop", setSwitch<&Options::help>},
+    {"-h", "", "", "", setSwitch<&Options::help>},
 };
 
 const FlagSpec* findFlag(std::string_view name) {
@@ -238,7 +242,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             return fail(needs);
     }
 
-    if (options.help)
+    if (options.help || options.version)
         return {options, {}};
     if (std::string problem = checkCombination(options); !problem.empty())
         return fail(std::move(problem));

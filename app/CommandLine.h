@@ -38,6 +38,7 @@ struct Options {
     std::optional<int64_t> clockStart;  // the wall clock of a headless run at frame 0 (a replay's)
     bool help = false;
     bool simulatedAd = false;  // the host answers that it can show its rectangle ad and draws a stand-in
+    bool version = false;
 };
 
 struct CommandLineResult {

@@ -30,8 +30,9 @@ public:
     void touchMove(int64_t contact, const engine::Vec2& point);
     void touchUp(int64_t contact, const engine::Vec2& point);
 
-    // A finger key: the finger goes down with the first key held and up when the last is let go; the
-    // keyboard's auto-repeat is ignored. `point` is where the key finger touches.
+    // A finger key (or a game controller's south button, with a key number of its own): the finger goes down
+    // with the first key held and up when the last is let go; the keyboard's auto-repeat is ignored. `point`
+    // is where the key finger touches.
     void fingerKey(int key, bool down, bool repeat, const engine::Vec2& point);
 
     // Every finger down is cancelled (the window lost focus).

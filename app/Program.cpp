@@ -15,6 +15,7 @@
 #include "app/InputScript.h"
 #include "app/ProgramOptions.h"
 #include "app/Replay.h"
+#include "app/ResourceRoot.h"
 #include "app/WindowRunner.h"
 #include "engine/AudioEngine.h"
 #include "engine/Clock.h"
@@ -27,13 +28,6 @@
 namespace app {
 
 namespace {
-
-// QUILLORA_RESOURCES points a run at another copy of the assets; the build's own copy otherwise.
-std::string resourceRoot() {
-    if (const char* dir = std::getenv("QUILLORA_RESOURCES"); dir && *dir)
-        return dir;
-    return QUILLORA_RESOURCE_DIR;
-}
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "quillora: %s\n", message.c_str());
@@ -53,7 +47,9 @@ bool prepareEngine(const Options& options) {
     if (!options.platform.empty())
         engine::Device::setPlatformOverride(options.platform);
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setResourceRoot(resourceRoot());
+    const std::string resources = resourceRoot();
+    engine::log("quillora: resources in %s", resources.c_str());
+    files->setResourceRoot(resources);
     if (!options.dataDir.empty())
         files->setWritablePath(options.dataDir);
     return true;
@@ -145,11 +141,17 @@ Replay startRecording(Options& options) {
 
 int runProgram(const std::vector<std::string>& args) {
     const CommandLineResult parsed = parseCommandLine(args);
-    if (!parsed.options)
-        return usageError(parsed.error);
+    if (!parsed.options) {
+        std::fprintf(stderr, "quillora: %s\nquillora --help lists the options.\n", parsed.error.c_str());
+        return kExitUsage;
+    }
     Options options = *parsed.options;
     if (options.help) {
         std::fputs(usageText().c_str(), stdout);
+        return kExitOk;
+    }
+    if (options.version) {
+        std::printf("quillora %s\n", QUILLORA_VERSION);
         return kExitOk;
     }
 

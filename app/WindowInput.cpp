@@ -9,8 +9,9 @@ namespace app {
 
 namespace {
 
-bool isFingerKey(SDL_Keycode key) {
-    return key == SDLK_SPACE || key == SDLK_UP || key == SDLK_w;
+void call(const std::function<void()>& f) {
+    if (f)
+        f();
 }
 
 }  // namespace
@@ -25,6 +26,13 @@ WindowInput::WindowInput(ProgramApplication& program, SDL_Window* window, const 
       // Through the runner, so a recording takes the window's fingers too.
       mapper_([&runner](engine::TouchPhase phase, int id, const engine::Vec2& p) {
           runner.windowTouch(phase, id, p);
+      }),
+      controls_(DesktopHandlers{
+          [this](int source, bool down, bool repeat) { mapper_.fingerKey(source, down, repeat, keyPoint()); },
+          [this] { call(program_.pauseRun); },
+          [this] { call(program_.back); },
+          [this] { call(program_.toggleSound); },
+          [this] { toggleFullScreen(window_); },
       }) {}
 
 engine::Vec2 WindowInput::toDesign(float x, float y) const {
@@ -59,6 +67,8 @@ void WindowInput::poll() {
 }
 
 void WindowInput::handle(const SDL_Event& e) {
+    if (controls_.handle(e))
+        return;
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;
@@ -84,15 +94,6 @@ void WindowInput::handle(const SDL_Event& e) {
             break;
         case SDL_FINGERUP:
             mapper_.touchUp(e.tfinger.fingerId, fingerToDesign(e.tfinger.x, e.tfinger.y));
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (isFingerKey(e.key.keysym.sym)) {
-                mapper_.fingerKey(e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0, keyPoint());
-            } else if (e.key.keysym.sym == SDLK_ESCAPE && e.type == SDL_KEYDOWN && !e.key.repeat) {
-                if (program_.pauseRun)
-                    program_.pauseRun();
-            }
             break;
         case SDL_WINDOWEVENT:
             windowEvent(e.window);

@@ -1,11 +1,13 @@
-// The events of an SDL window as the game's input and lifecycle: mouse, touch screen and finger keys as
-// fingers, Escape as the pause key, and the window going out of sight (or, on a desktop, losing focus) as
-// going to the background. The desktop window and the browser page share it.
+// The events of an SDL window as the game's input and lifecycle: mouse, touch screen, finger keys and a game
+// controller's south button as fingers, the other keys and buttons of DesktopControls (pause, back, mute,
+// full screen), and the window going out of sight (or, on a desktop, losing focus) as going to the
+// background. The desktop window and the browser page share it.
 #pragma once
 
 #include <SDL.h>
 
 #include "app/ApplicationFactory.h"
+#include "app/DesktopControls.h"
 #include "app/InputMapper.h"
 #include "engine/Types.h"
 
@@ -47,6 +49,7 @@ private:
     FrameRunner& runner_;
     Focus focus_;
     InputMapper mapper_;
+    DesktopControls controls_;
     bool quit_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "app/WindowRunner.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "app/WindowInput.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/platform/SdlRenderer.h"
 
@@ -23,8 +25,17 @@ namespace {
 
 struct SdlSession {
     bool ok = false;
-    SdlSession() { ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0; }
+    bool controllers = false;
+    SdlSession() {
+        ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+        // Without controllers the game still plays with the mouse and keys.
+        controllers = ok && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (ok && !controllers)
+            engine::log("quillora: no game controllers: %s", SDL_GetError());
+    }
     ~SdlSession() {
+        if (controllers)
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         if (ok)
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     }
@@ -94,7 +105,21 @@ private:
     bool ok_ = true;
 };
 
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+
 }  // namespace
+
+bool setWindowIcon(SDL_Window* window, const std::string& path) {
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> icon(IMG_Load(path.c_str()));
+    if (!icon) {
+        engine::log("quillora: no window icon %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(window, icon.get());
+    return true;
+}
 
 int runWindow(const Options& options, ProgramApplication& program, std::vector<ScriptEvent> script) {
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
@@ -113,8 +138,7 @@ int runWindow(const Options& options, ProgramApplication& program, std::vector<S
     }
     program.application->initGLContextAttrs();
     askForContext(engine::Application::getContextAttributes());
-    // The game's own name for its view, which it would give the view if the engine had none yet.
-    WindowPtr window(SDL_CreateWindow("Velmoss Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    WindowPtr window(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       options.windowWidth, options.windowHeight,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) {
@@ -122,6 +146,7 @@ int runWindow(const Options& options, ProgramApplication& program, std::vector<S
         return kExitFailure;
     }
     SDL_SetWindowMinimumSize(window.get(), 160, 240);
+    setWindowIcon(window.get(), engine::FileUtils::getInstance()->getResourceRoot() + "/" + kWindowIcon);
     std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createForWindow(window.get(), true);
     if (!renderer) {
         std::fprintf(stderr, "%s (no renderer: %s)\n", kNoWindowMessage, SDL_GetError());

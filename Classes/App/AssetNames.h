@@ -24,9 +24,10 @@ constexpr const char* kBodyShapes = "main_player_body.plist";
 
 // Pictures drawn from more than one file.
 constexpr const char* kRopeFrame = "main_rope.png";
-constexpr const char* kSnowFrame = "main_bg_snow.png";          // snow flakes and sparks
-constexpr const char* kResumeButtonFrame = "ending_btn_1.png";  // retry on the ending, resume on the pause
-constexpr const char* kTitleButtonFrame = "ending_btn_2.png";
+constexpr const char* kSnowFrame = "main_bg_snow.png";  // snow flakes and sparks
+// Patterns for GameText::frameName, which puts the language in for "%s".
+constexpr const char* kResumeButtonFrame = "ending_btn_1_%s.png";  // retry on the ending, resume on the pause
+constexpr const char* kTitleButtonFrame = "ending_btn_2_%s.png";
 // The obstacle pictures, by their number in the atlas (not the stage number).
 constexpr const char* kEnemyFrame1 = "main_enemy_stage_1.png";
 constexpr const char* kEnemyFrame2 = "main_enemy_stage_2.png";

@@ -10,6 +10,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Random.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/UserDefault.h"
 
 unsigned int CommonFunction::myEffectPlayWithFile(const char* file) {
     if (!PrivateUserDefault::getSound())
@@ -19,6 +20,13 @@ unsigned int CommonFunction::myEffectPlayWithFile(const char* file) {
 
 void CommonFunction::stopBackPlayMusic() {
     engine::AudioEngine::stopBackgroundMusic(false);
+}
+
+void CommonFunction::switchSound(bool on) {
+    PrivateUserDefault::setSound(on);
+    if (!on)
+        stopBackPlayMusic();
+    engine::UserDefault::getInstance()->flush();
 }
 
 engine::Animation* CommonFunction::createAnimation(const char* format, int first, int last, float delay) {

@@ -14,6 +14,8 @@ public:
     // Plays the effect once unless the Sound record is off; the effect id, 0 when nothing was played.
     static unsigned int myEffectPlayWithFile(const char* file);
     static void stopBackPlayMusic();
+    // The Sound record as the title's sound icon sets it: off also stops the music; written at once.
+    static void switchSound(bool on);
     // Frames `format` % i for i from `first` to `last` (downwards when last < first), played once, the last
     // frame kept.
     static engine::Animation* createAnimation(const char* format, int first, int last, float delay);

@@ -2,6 +2,7 @@
 // records; pause and leaving; revive.
 #include "Game/GameScene.h"
 #include "App/AssetNames.h"
+#include "App/GameText.h"
 #include "App/GameUi.h"
 
 #include <cstdint>
@@ -279,11 +280,12 @@ void GameScene::showMessage() {
     std::string first;
     std::string second;
     if (!PrivateUserDefault::getIsChallengeMode()) {
-        first = format("目指せスコア\n%d", goal);
+        first = GameText::format(TextId::GoalMessage, goal);
         if (storedBest > 0)
-            second = format("自己ベスト\n%d", storedBest);
+            second = GameText::format(TextId::BestMessage, storedBest);
     } else {
-        first = storedBest > 0 ? format("自己ベスト\n%d", storedBest) : std::string("目指せハイスコア");
+        first = storedBest > 0 ? GameText::format(TextId::BestMessage, storedBest)
+                               : std::string(GameText::get(TextId::HighScoreMessage));
     }
     engine::Label* label = engine::Label::createWithTTF(first, kMessageFont, kMessageFontSize,
                                                         engine::Size(0, 0), engine::TextHAlignment::CENTER);

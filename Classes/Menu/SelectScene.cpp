@@ -6,6 +6,7 @@
 
 #include "App/AssetNames.h"
 #include "App/CommonFunction.h"
+#include "App/GameText.h"
 #include "App/GameUi.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/GameScene.h"
@@ -139,7 +140,8 @@ engine::MenuItem* SelectScene::createStageItem(int stage) {
 
     const engine::Size box = normal->getBoundingBox().size;
     char frameName[40];
-    std::snprintf(frameName, sizeof frameName, "select_btn_text_%d.png", stage);
+    std::snprintf(frameName, sizeof frameName, "select_btn_text_%d_%s.png", stage,
+                  GameText::isJapanese() ? "jp" : "en");
     if (engine::Sprite* text = engine::Sprite::createWithSpriteFrameName(frameName)) {
         text->setColor(colors.text);
         text->setPosition(box.width / 2, box.height / 2);

@@ -5,6 +5,7 @@
 
 #include "App/AssetNames.h"
 #include "App/CommonFunction.h"
+#include "App/GameText.h"
 #include "App/GameUi.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/GameScene.h"
@@ -22,7 +23,6 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "engine/TransitionFade.h"
-#include "engine/UserDefault.h"
 
 namespace {
 
@@ -79,16 +79,16 @@ void TitleScene::setBackground() {
 }
 
 void TitleScene::setTitle() {
-    if (auto* title = engine::Sprite::createWithSpriteFrameName("title_title.png")) {
+    if (auto* title = engine::Sprite::createWithSpriteFrameName(GameText::frameName("title_title_%s.png"))) {
         title->setPosition(center_.x, winSize.height * 0.65f);
         addChild(title, kTagTitle, kTagTitle);
     }
 }
 
 void TitleScene::setMainMenu() {
-    auto* stage = GameUi::createGreyPressedButton("title_btn_stage.png",
+    auto* stage = GameUi::createGreyPressedButton(GameText::frameName("title_btn_stage_%s.png").c_str(),
                                                   [this](engine::Ref* sender) { startTouched(sender); });
-    auto* play = GameUi::createGreyPressedButton("title_btn_play.png",
+    auto* play = GameUi::createGreyPressedButton(GameText::frameName("title_btn_play_%s.png").c_str(),
                                                  [this](engine::Ref* sender) { startTouched2(sender); });
     if (!stage || !play)
         return;
@@ -191,13 +191,13 @@ void TitleScene::soundTouched(engine::Ref* /*sender*/) {
     if (!toggle)
         return;
     // The toggle has already switched: 0 is sound on.
-    if (toggle->getSelectedIndex() == 0) {
-        PrivateUserDefault::setSound(true);
-    } else {
-        PrivateUserDefault::setSound(false);
-        CommonFunction::stopBackPlayMusic();
-    }
-    engine::UserDefault::getInstance()->flush();
+    CommonFunction::switchSound(toggle->getSelectedIndex() == 0);
+}
+
+void TitleScene::showSoundState() {
+    engine::Node* menu = getChildByTag(kTagIconMenu);
+    if (auto* toggle = menu ? dynamic_cast<engine::MenuItemToggle*>(menu->getChildByTag(kTagSound)) : nullptr)
+        toggle->setSelectedIndex(PrivateUserDefault::getSound() ? 0 : 1);
 }
 
 void TitleScene::twitterTouched(engine::Ref* /*sender*/) {
@@ -254,22 +254,10 @@ engine::Label* TitleScene::getBestScoreLabel() const {
 }
 
 std::string TitleScene::shareText(int platform) {
-    const char* format = nullptr;
-    const char* url = nullptr;
-    if (platform == engine::kPlatformAndroid) {
-        format = "Android アプリゲーム「%s」 #%s %s";
-        url = QUILLORA_STORE_URL_ANDROID;
-    } else if (platform == engine::kPlatformIPhone || platform == engine::kPlatformIPad) {
-        format = "iPhone アプリゲーム「%s」 #%s %s";
-        url = QUILLORA_STORE_URL_IOS;
-    } else {
-        return std::string();
-    }
-    const int length = std::snprintf(nullptr, 0, format, kGameTitle, kGameTitle, url);
-    if (length <= 0)
-        return std::string();
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, kGameTitle, kGameTitle, url);
-    text.resize(static_cast<size_t>(length));
-    return text;
+    const char* title = GameText::get(TextId::GameTitle);
+    if (platform == engine::kPlatformAndroid)
+        return GameText::format(TextId::ShareAppAndroid, title, title, QUILLORA_STORE_URL_ANDROID);
+    if (platform == engine::kPlatformIPhone || platform == engine::kPlatformIPad)
+        return GameText::format(TextId::ShareAppIPhone, title, title, QUILLORA_STORE_URL_IOS);
+    return std::string();
 }

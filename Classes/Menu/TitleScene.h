@@ -58,6 +58,8 @@ public:
     void startTutorial(TutorialNext next);
 
     void setBestScore();
+    // The sound icon shows the Sound record again (after it changed elsewhere, as by a key).
+    void showSoundState();
     engine::Label* getBestScoreLabel() const;
 
     // The text the share icon hands to the host on a target platform (3 Android, 4 iPhone, 5 iPad).

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "App/GameText.h"
 #include "App/GameUi.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -14,13 +15,13 @@ namespace tutorial_buttons {
 
 namespace {
 
-constexpr const char* kSkipFrame = "tutorial_btn_skip.png";
+constexpr const char* kSkipFrame = "tutorial_btn_skip_%s.png";
 constexpr int kPressActionTag = 1;
 
 }  // namespace
 
 engine::MenuItemSprite* createSkipButton(std::function<void()> onPressed) {
-    engine::Sprite* image = engine::Sprite::createWithSpriteFrameName(kSkipFrame);
+    engine::Sprite* image = engine::Sprite::createWithSpriteFrameName(GameText::frameName(kSkipFrame));
     if (!image) {
         engine::log("TutorialButtons: no skip button picture");
         return nullptr;

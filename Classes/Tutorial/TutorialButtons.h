@@ -10,8 +10,9 @@ class MenuItemSprite;
 
 namespace tutorial_buttons {
 
-// "tutorial_btn_skip.png", smaller on an iPad; a tap bounces it (up to 1.2 and back) and then calls
-// `onPressed`. Taps during the bounce are ignored. Null (and a log line) without the picture.
+// "tutorial_btn_skip_%s.png" in the player's language, smaller on an iPad; a tap bounces it (up to 1.2 and
+// back) and then calls `onPressed`. Taps during the bounce are ignored. Null (and a log line) without the
+// picture.
 engine::MenuItemSprite* createSkipButton(std::function<void()> onPressed);
 
 // Two sprites of one frame, the pressed one grey; calls `onPressed` when tapped. Null without the picture.

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "App/GameText.h"
 #include "Tutorial/TutorialButtons.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
@@ -31,13 +32,14 @@ void TutorialEndingLayer::setBG() {
 }
 
 void TutorialEndingLayer::setMenu() {
-    if (engine::Sprite* text = engine::Sprite::createWithSpriteFrameName("tutorial_text_success.png")) {
+    if (engine::Sprite* text =
+            engine::Sprite::createWithSpriteFrameName(GameText::frameName("tutorial_text_success_%s.png"))) {
         text->setAnchorPoint(engine::Vec2(0.5f, 0.f));
         text->setPosition(center);
         addChild(text, kTagText, kTagText);
     }
-    engine::MenuItemSprite* leave =
-        tutorial_buttons::createGreyPressedButton("tutorial_btn_game.png", [this] { endTouched(); });
+    engine::MenuItemSprite* leave = tutorial_buttons::createGreyPressedButton(
+        GameText::frameName("tutorial_btn_game_%s.png").c_str(), [this] { endTouched(); });
     if (!leave) {
         engine::log("TutorialEndingLayer: the card has no button");
         return;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "App/GameText.h"
 #include "Native/NativeInterface.h"
 #include "Tutorial/TutorialButtons.h"
 #include "engine/ActionEase.h"
@@ -60,7 +61,8 @@ void TutorialHelpLayer::setSkipMenu() {
 }
 
 void TutorialHelpLayer::setHelpSprite() {
-    engine::Sprite* card = engine::Sprite::createWithSpriteFrameName("tutorial_help.png");
+    engine::Sprite* card =
+        engine::Sprite::createWithSpriteFrameName(GameText::frameName("tutorial_help_%s.png"));
     float top = center.y;
     float bottom = center.y;
     if (card) {
@@ -71,12 +73,14 @@ void TutorialHelpLayer::setHelpSprite() {
     } else {
         engine::log("TutorialHelpLayer: no help card");
     }
-    if (engine::Sprite* title = engine::Sprite::createWithSpriteFrameName("tutorial_help_title.png")) {
+    if (engine::Sprite* title =
+            engine::Sprite::createWithSpriteFrameName(GameText::frameName("tutorial_help_title_%s.png"))) {
         title->setAnchorPoint(engine::Vec2(0.5f, 0.f));
         title->setPosition(center.x, top + kTitleGap);
         addChild(title, kTagTitle, kTagTitle);
     }
-    if (engine::Sprite* start = engine::Sprite::createWithSpriteFrameName("tutorial_help_start.png")) {
+    if (engine::Sprite* start =
+            engine::Sprite::createWithSpriteFrameName(GameText::frameName("tutorial_help_start_%s.png"))) {
         start->setAnchorPoint(engine::Vec2(0.5f, 0.f));
         start->setPosition(center.x, bottom - kStartGap);
         addChild(start, kTagTapToStart, kTagTapToStart);

@@ -5,6 +5,7 @@
 
 #include "App/AssetNames.h"
 #include "App/CommonFunction.h"
+#include "App/GameText.h"
 #include "Game/Layers/PlayerActions.h"
 #include "Tutorial/TutorialScene.h"
 #include "engine/ActionInstant.h"
@@ -19,11 +20,11 @@ using AssetNames::kRopeFrame;
 constexpr const char* kBarFrame = AssetNames::kEnemyFrame1;
 constexpr const char* kTopBumperFrame = "tutorial_bumper_top.png";
 constexpr const char* kBottomBumperFrame = "tutorial_bumper_bottom.png";
-constexpr const char* kTopText = "tutorial_text_top.png";
-constexpr const char* kBottomText = "tutorial_text_bottom.png";
-constexpr const char* kEnemyText = "tutorial_text_enemy.png";
-constexpr const char* kSuccessFrame = "tutorial_result_success.png";
-constexpr const char* kFailFrame = "tutorial_result_fail.png";
+constexpr const char* kTopText = "tutorial_text_top_%s.png";
+constexpr const char* kBottomText = "tutorial_text_bottom_%s.png";
+constexpr const char* kEnemyText = "tutorial_text_enemy_%s.png";
+constexpr const char* kSuccessFrame = "tutorial_result_success_%s.png";
+constexpr const char* kFailFrame = "tutorial_result_fail_%s.png";
 
 constexpr float kSpeedX = 2.0f;          // points per frame to the right
 constexpr float kAccelerationY = 0.1f;   // change of the vertical speed per frame
@@ -246,7 +247,7 @@ void TutorialLayer::updateBumpers() {
                                              engine::TintTo::create(0.3f, engine::Color3B::WHITE))));
                 if (!side.isTextShown) {
                     side.isTextShown = true;
-                    showText(side.text);
+                    showText(GameText::frameName(side.text));
                 }
             }
         } else if (side.isHit) {
@@ -290,7 +291,7 @@ void TutorialLayer::updateBar() {
 
         if (!isEnemyTextShown && bar->getPositionX() - headX < winSize.width) {
             isEnemyTextShown = true;
-            showText(kEnemyText);
+            showText(GameText::frameName(kEnemyText));
             hideFinger();
         }
 
@@ -358,8 +359,8 @@ void TutorialLayer::playerDieAnimation() {
 void TutorialLayer::showResult(bool isSuccess) {
     if (!player)
         return;
-    engine::Sprite* result =
-        engine::Sprite::createWithSpriteFrameName(isSuccess ? kSuccessFrame : kFailFrame);
+    engine::Sprite* result = engine::Sprite::createWithSpriteFrameName(
+        GameText::frameName(isSuccess ? kSuccessFrame : kFailFrame));
     if (!result)
         return;
     result->setPosition(player->getPositionX() + winSize.width * 0.2f, player->getPositionY());

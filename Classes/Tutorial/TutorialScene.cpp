@@ -5,6 +5,7 @@
 
 #include "App/AssetNames.h"
 #include "App/CommonFunction.h"
+#include "App/GameText.h"
 #include "App/GameUi.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/GameMode.h"
@@ -114,7 +115,8 @@ void TutorialScene::setSprites() {
         }
     }
 
-    if (engine::Sprite* badge = engine::Sprite::createWithSpriteFrameName("tutorial_text_tutorial.png")) {
+    if (engine::Sprite* badge =
+            engine::Sprite::createWithSpriteFrameName(GameText::frameName("tutorial_text_tutorial_%s.png"))) {
         badge->setAnchorPoint(engine::Vec2(1.f, 1.f));
         badge->setPosition(winSize.width - kMargin, winSize.height - kTopMargin);
         badge->setOpacity(0);

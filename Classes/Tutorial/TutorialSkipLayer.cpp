@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "App/GameText.h"
 #include "Native/NativeInterface.h"
 #include "Tutorial/TutorialButtons.h"
 #include "engine/Layer.h"
@@ -38,15 +39,16 @@ void TutorialSkipLayer::setBG() {
 }
 
 void TutorialSkipLayer::setMenu() {
-    if (engine::Sprite* text = engine::Sprite::createWithSpriteFrameName("tutorial_skip_text.png")) {
+    if (engine::Sprite* text =
+            engine::Sprite::createWithSpriteFrameName(GameText::frameName("tutorial_skip_text_%s.png"))) {
         text->setAnchorPoint(engine::Vec2(0.5f, 0.f));
         text->setPosition(center);
         addChild(text, kTagText, kTagText);
     }
-    engine::MenuItemSprite* no =
-        tutorial_buttons::createGreyPressedButton("tutorial_skip_btn_no.png", [this] { restartTouched(); });
-    engine::MenuItemSprite* yes =
-        tutorial_buttons::createGreyPressedButton("tutorial_skip_btn_yes.png", [this] { endTouched(); });
+    engine::MenuItemSprite* no = tutorial_buttons::createGreyPressedButton(
+        GameText::frameName("tutorial_skip_btn_no_%s.png").c_str(), [this] { restartTouched(); });
+    engine::MenuItemSprite* yes = tutorial_buttons::createGreyPressedButton(
+        GameText::frameName("tutorial_skip_btn_yes_%s.png").c_str(), [this] { endTouched(); });
     if (!no || !yes) {
         engine::log("TutorialSkipLayer: the question has no buttons");
         return;

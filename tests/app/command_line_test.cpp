@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
+
+#include "tests/support/Paths.h"
 
 namespace {
 
@@ -120,6 +123,42 @@ TEST(CommandLine, HelpNeedsNothingElse) {
     const auto result = app::parseCommandLine(words("--headless --help"));
     ASSERT_TRUE(result.options) << result.error;
     EXPECT_TRUE(result.options->help);
+}
+
+TEST(CommandLine, VersionNeedsNothingElse) {
+    const auto result = app::parseCommandLine(words("--headless --version"));
+    ASSERT_TRUE(result.options) << result.error;
+    EXPECT_TRUE(result.options->version);
+    EXPECT_FALSE(result.options->help);
+    EXPECT_FALSE(app::parseCommandLine(words("--version=1")).options) << "a switch takes no value";
+}
+
+TEST(CommandLine, HelpListsEveryFlagWithWhatItDoes) {
+    const std::string usage = app::usageText();
+    for (const char* flag :
+         {"--headless", "--frames N", "--seed N", "--input FILE", "--data-dir DIR", "--log FILE",
+          "--host-log FILE", "--screenshot FILE", "--screenshot-every N", "--dump-scene FILE",
+          "--dump-every N", "--language ja|en", "--platform desktop|android|iphone|ipad",
+          "--video succeed|close|none", "--window WxH", "--help", "--version"}) {
+        const size_t at = usage.find(std::string("  ") + flag + " ");
+        ASSERT_NE(at, std::string::npos) << flag;
+        const std::string line = usage.substr(at, usage.find('\n', at) - at);
+        EXPECT_GT(line.size(), std::string(flag).size() + 6) << "no help text: " << line;
+    }
+}
+
+// The README's command-line block is what --help prints, so the two never drift apart.
+TEST(CommandLine, TheReadmeShowsWhatHelpPrints) {
+    std::ifstream in(testing_support::sourceDir() + "/README.md");
+    ASSERT_TRUE(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string block;
+    std::istringstream usage(app::usageText());
+    for (std::string line; std::getline(usage, line);)
+        block += "    " + line + "\n";
+    EXPECT_NE(text.str().find(block), std::string::npos) << "README.md should hold, indented by four:\n"
+                                                         << block;
 }
 
 TEST(FramedFileName, PutsTheFrameBeforeTheExtension) {

@@ -21,6 +21,7 @@
 
 #include <box2d/box2d.h>
 
+#include "App/GameText.h"
 #include "engine/PhysicsShapeCache.h"
 #include "engine/Ref.h"
 #include "engine/SpriteFrame.h"
@@ -174,68 +175,83 @@ std::vector<std::string> withNumbers(const std::string& pattern, int first, int 
     return out;
 }
 
+// Each name with "%s" stands for its Japanese and its English frame.
+std::vector<std::string> bothLanguages(std::initializer_list<std::string> names) {
+    std::vector<std::string> out;
+    for (const std::string& name : names) {
+        const size_t at = name.find("%s");
+        if (at == std::string::npos) {
+            out.push_back(name);
+            continue;
+        }
+        for (const char* language : {"jp", "en"})
+            out.push_back(std::string(name).replace(at, 2, language));
+    }
+    return out;
+}
+
 std::vector<AtlasCase> atlasCases() {
     std::vector<std::string> select = {"select_btn_frame.png", "select_icon_base.png"};
-    for (auto& n : withNumbers("select_btn_text_%d.png", 1, 10))
-        select.push_back(n);
+    for (const char* language : {"jp", "en"}) {
+        for (auto& n : withNumbers(std::string("select_btn_text_%d_") + language + ".png", 1, 10))
+            select.push_back(n);
+    }
     return {
-        {"title_image.plist",
-         "title_image.png",
-         {"title_title.png", "title_btn_stage.png", "title_btn_play.png", "title_icon_sound.png",
-          "title_icon_twitter.png", "title_icon_ranking.png", "title_icon_tutorial.png"}},
+        {"title_image.plist", "title_image.png",
+         bothLanguages({"title_title_%s.png", "title_btn_stage_%s.png", "title_btn_play_%s.png",
+                        "title_icon_sound.png", "title_icon_twitter.png", "title_icon_ranking.png",
+                        "title_icon_tutorial.png"})},
         {"select_image.plist", "select_image.png", select},
-        {"splash_gameimage.plist",
-         "splash_gameimage.png",
-         {"splash_frame.png", "splash_str_tweet.png", "splash_str_review.png", "splash_str_ranking.png",
-          "splash_btn_yes.png", "splash_btn_no.png"}},
-        {"game_image.plist",
-         "game_image.png",
-         {"main_rope.png",
-          "main_rope_highlight.png",
-          "main_mark_line_broken.png",
-          "main_mark_best.png",
-          "main_gauge.png",
-          "pause_btn_new.png",
-          "main_enemy_stage_1.png",
-          "main_enemy_highlight_stage_1.png",
-          "main_enemy_stage_2.png",
-          "main_enemy_highlight_stage_2.png",
-          "main_enemy_stage_3.png",
-          "main_enemy_stage_4.png",
-          "main_enemy_stage_5_1.png",
-          "main_enemy_stage_5_2.png",
-          "main_enemy_highlight_stage_5.png",
-          "main_enemy_stage_6.png",
-          "main_enemy_stage_7.png",
-          "main_bg_gradation.png",
-          "main_bg_horror.png",
-          "main_bg_lightning.png",
-          "main_bg_rain.png",
-          "main_bg_snow.png",
-          "main_bg_bubble.png",
-          "main_gameover.png",
-          "main_clear.png",
-          "main_all.png",
-          "main_taptostart_jp.png",
-          "main_taptostart_en.png",
-          "help_frame.png",
-          "help_normal.png",
-          "help_text_clear.png",
-          "help_warning.png",
-          "help_text_revive.png",
-          "ending_btn_1.png",
-          "ending_btn_2.png",
-          "revive_disk.png",
-          "revive_text_revive.png",
-          "revive_btn_skip.png"}},
-        {"tutorial_image.plist",
-         "tutorial_image.png",
-         {"tutorial_btn_skip.png", "tutorial_text_tutorial.png", "tutorial_finger_1.png",
-          "tutorial_finger_2.png", "tutorial_help.png", "tutorial_help_title.png", "tutorial_help_start.png",
-          "tutorial_skip_text.png", "tutorial_skip_btn_no.png", "tutorial_skip_btn_yes.png",
-          "tutorial_text_success.png", "tutorial_btn_game.png", "tutorial_bumper_top.png",
-          "tutorial_bumper_bottom.png", "tutorial_result_success.png", "tutorial_result_fail.png",
-          "tutorial_text_top.png", "tutorial_text_bottom.png", "tutorial_text_enemy.png"}},
+        {"splash_gameimage.plist", "splash_gameimage.png",
+         bothLanguages({"splash_frame.png", "splash_str_tweet_%s.png", "splash_str_review_%s.png",
+                        "splash_str_ranking_%s.png", "splash_btn_yes_%s.png", "splash_btn_no_%s.png"})},
+        {"game_image.plist", "game_image.png",
+         bothLanguages({"main_rope.png",
+                        "main_rope_highlight.png",
+                        "main_mark_line_broken.png",
+                        "main_mark_best_%s.png",
+                        "main_gauge.png",
+                        "pause_btn_new.png",
+                        "main_enemy_stage_1.png",
+                        "main_enemy_highlight_stage_1.png",
+                        "main_enemy_stage_2.png",
+                        "main_enemy_highlight_stage_2.png",
+                        "main_enemy_stage_3.png",
+                        "main_enemy_stage_4.png",
+                        "main_enemy_stage_5_1.png",
+                        "main_enemy_stage_5_2.png",
+                        "main_enemy_highlight_stage_5.png",
+                        "main_enemy_stage_6.png",
+                        "main_enemy_stage_7.png",
+                        "main_bg_gradation.png",
+                        "main_bg_horror.png",
+                        "main_bg_lightning.png",
+                        "main_bg_rain.png",
+                        "main_bg_snow.png",
+                        "main_bg_bubble.png",
+                        "main_gameover_%s.png",
+                        "main_clear_%s.png",
+                        "main_all_%s.png",
+                        "main_taptostart_%s.png",
+                        "help_frame_%s.png",
+                        "help_normal_%s.png",
+                        "help_text_clear_%s.png",
+                        "help_warning_%s.png",
+                        "help_text_revive_%s.png",
+                        "ending_btn_1_%s.png",
+                        "ending_btn_2_%s.png",
+                        "revive_disk.png",
+                        "revive_text_revive_%s.png",
+                        "revive_btn_skip_%s.png"})},
+        {"tutorial_image.plist", "tutorial_image.png",
+         bothLanguages({"tutorial_btn_skip_%s.png", "tutorial_text_tutorial_%s.png", "tutorial_finger_1.png",
+                        "tutorial_finger_2.png", "tutorial_help_%s.png", "tutorial_help_title_%s.png",
+                        "tutorial_help_start_%s.png", "tutorial_skip_text_%s.png",
+                        "tutorial_skip_btn_no_%s.png", "tutorial_skip_btn_yes_%s.png",
+                        "tutorial_text_success_%s.png", "tutorial_btn_game_%s.png", "tutorial_bumper_top.png",
+                        "tutorial_bumper_bottom.png", "tutorial_result_success_%s.png",
+                        "tutorial_result_fail_%s.png", "tutorial_text_top_%s.png",
+                        "tutorial_text_bottom_%s.png", "tutorial_text_enemy_%s.png"})},
     };
 }
 
@@ -280,6 +296,30 @@ TEST_F(AssetsTest, EveryAtlasLoadsAndHoldsItsFramesInsideItsTexture) {
                 EXPECT_TRUE(apart) << "overlapping frames";
             }
     }
+}
+
+// A picture with words comes in both languages, at one size, so the code can pick either and lay it out
+// the same way.
+TEST_F(AssetsTest, EveryWordPictureHasItsPairInTheOtherLanguage) {
+    const std::pair<std::string, std::string> suffixes[] = {{"_jp.png", "_en.png"}, {"_en.png", "_jp.png"}};
+    int pairs = 0;
+    for (const auto& c : atlasCases()) {
+        SCOPED_TRACE(c.plist);
+        Atlas atlas;
+        ASSERT_TRUE(loadAtlas(c.plist, &atlas));
+        for (const auto& [name, frame] : atlas.frames) {
+            for (const auto& [own, other] : suffixes) {
+                if (name.size() <= own.size() || name.compare(name.size() - own.size(), own.size(), own) != 0)
+                    continue;
+                const std::string twin = name.substr(0, name.size() - own.size()) + other;
+                ASSERT_TRUE(atlas.frames.count(twin)) << name << " has no " << twin;
+                EXPECT_EQ(frame.sourceW, atlas.frames.at(twin).sourceW) << name;
+                EXPECT_EQ(frame.sourceH, atlas.frames.at(twin).sourceH) << name;
+                ++pairs;
+            }
+        }
+    }
+    EXPECT_GT(pairs, 0);
 }
 
 // The engine's own loaders read the same files: every frame is found by name with its size in points.
@@ -412,7 +452,8 @@ TEST_F(AssetsTest, TintedPicturesAreWhiteOrGrey) {
                             "revive_disk.png",
                             "select_btn_frame.png",
                             "select_icon_base.png",
-                            "select_btn_text_1.png",
+                            "select_btn_text_1_jp.png",
+                            "select_btn_text_1_en.png",
                             "tutorial_bumper_top.png"};
     for (const char* name : tinted) {
         SCOPED_TRACE(name);
@@ -538,6 +579,22 @@ TEST_F(AssetsTest, MainFontCoversEveryGameTextAndRenders) {
     Surface text(TTF_RenderUTF8_Blended(font.get(), "ステージクリアまで", SDL_Color{0, 0, 0, 255}));
     ASSERT_TRUE(text) << TTF_GetError();
     EXPECT_GT(text->w, 24 * 8);
+}
+
+// Every text of the game's string table, in both languages, is drawn from glyphs of the shipped font.
+TEST_F(AssetsTest, MainFontCoversTheStringTableInBothLanguages) {
+    Font font(TTF_OpenFont(fontPath("main_font.ttf").c_str(), 24));
+    ASSERT_TRUE(font) << TTF_GetError();
+    for (const GameTextEntry& entry : GameText::entries()) {
+        for (const char* text : {entry.japanese, entry.english}) {
+            for (Uint32 cp : codePoints(text)) {
+                if (cp == '\n')
+                    continue;
+                EXPECT_TRUE(TTF_GlyphIsProvided32(font.get(), cp))
+                    << "U+" << std::hex << cp << " in " << text;
+            }
+        }
+    }
 }
 
 TEST_F(AssetsTest, SansFontCoversLatinText) {

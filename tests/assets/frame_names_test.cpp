@@ -58,17 +58,25 @@ std::set<std::pair<std::string, std::string>> namesInCode() {
     return found;
 }
 
-// The values the code formats into its patterns: stage and frame numbers, and the two languages.
+// The values the code formats into its patterns: stage and frame numbers, and the two languages; a pattern
+// may hold both ("select_btn_text_%d_%s.png").
 std::set<std::string> expansions(const std::string& pattern) {
-    std::set<std::string> names;
     const size_t d = pattern.find("%d");
     const size_t s = pattern.find("%s");
-    if (d != std::string::npos) {
-        for (int i = 1; i <= 10; ++i)
-            names.insert(pattern.substr(0, d) + std::to_string(i) + pattern.substr(d + 2));
-    } else if (s != std::string::npos) {
-        for (const char* v : {"jp", "en"})
-            names.insert(pattern.substr(0, s) + v + pattern.substr(s + 2));
+    if (d == std::string::npos && s == std::string::npos)
+        return {pattern};
+    std::set<std::string> names;
+    if (d != std::string::npos && (s == std::string::npos || d < s)) {
+        for (int i = 1; i <= 10; ++i) {
+            for (const std::string& n :
+                 expansions(pattern.substr(0, d) + std::to_string(i) + pattern.substr(d + 2)))
+                names.insert(n);
+        }
+    } else {
+        for (const char* v : {"jp", "en"}) {
+            for (const std::string& n : expansions(pattern.substr(0, s) + v + pattern.substr(s + 2)))
+                names.insert(n);
+        }
     }
     return names;
 }
@@ -97,7 +105,9 @@ TEST(FrameNames, NumberedAndLanguageFamiliesAreComplete) {
     const struct {
         const char* pattern;
         int first, last;
-    } families[] = {{"select_btn_text_%d.png", 1, 10}, {"tutorial_finger_%d.png", 1, 2}};
+    } families[] = {{"select_btn_text_%d_jp.png", 1, 10},
+                    {"select_btn_text_%d_en.png", 1, 10},
+                    {"tutorial_finger_%d.png", 1, 2}};
     for (const auto& f : families) {
         for (int i = f.first; i <= f.last; ++i) {
             char name[64];
@@ -108,6 +118,20 @@ TEST(FrameNames, NumberedAndLanguageFamiliesAreComplete) {
     for (const char* language : {"jp", "en"}) {
         EXPECT_TRUE(frames.count(std::string("main_taptostart_") + language + ".png")) << language;
     }
+}
+
+// Every language pattern the code names has both of its frames, so neither language shows a blank.
+TEST(FrameNames, EveryLanguagePatternHasBothFrames) {
+    const std::set<std::string> frames = atlasFrames();
+    int patterns = 0;
+    for (const auto& [name, file] : namesInCode()) {
+        if (name.find("%s") == std::string::npos)
+            continue;
+        ++patterns;
+        for (const std::string& n : expansions(name))
+            EXPECT_TRUE(frames.count(n)) << n << " (from " << name << " in " << file << ")";
+    }
+    EXPECT_GT(patterns, 0);
 }
 
 }  // namespace

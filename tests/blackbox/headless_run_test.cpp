@@ -95,6 +95,24 @@ TEST_F(HeadlessRun, BadCommandLinesExitTwoNamingTheFlag) {
     }
 }
 
+TEST_F(HeadlessRun, AnUnknownFlagNamesItselfAndPointsAtHelp) {
+    const auto result = run({"--frobnicate"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.output.find("quillora: unknown option --frobnicate\n"), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("quillora --help"), std::string::npos) << result.output;
+}
+
+TEST_F(HeadlessRun, VersionAndHelpPrintAndStop) {
+    const auto version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, "quillora 1.0.0\n");
+    const auto help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.output.rfind("usage: quillora [options]\n", 0), 0u) << help.output;
+    EXPECT_NE(help.output.find("--version"), std::string::npos);
+}
+
 TEST_F(HeadlessRun, BadInputFilesExitTwoNamingTheLine) {
     const std::string backwards = writeScript("input.txt", "# taps\n5 down 0 1 1\n3 up 0 1 1\n");
     auto result = run({"--headless", "--frames", "5", "--input", backwards});

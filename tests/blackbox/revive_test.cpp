@@ -150,7 +150,7 @@ protected:
     // Title → stage select → stage 1 → its card; answers the frame the run starts.
     int startStageOne() {
         JsonValue scene = runTo(2);
-        const JsonValue* stageButton = findButton(scene, "title_btn_stage.png");
+        const JsonValue* stageButton = findButton(scene, "title_btn_stage_jp.png");
         EXPECT_NE(stageButton, nullptr);
         if (!stageButton)
             return 0;
@@ -255,7 +255,7 @@ TEST_F(ReviveRunTest, AWatchedVideoRevivesTheRunAndItGoesOn) {
     EXPECT_EQ(childByTag(game, kEndingTag), nullptr);
     const JsonValue* card = childByTag(game, kHelpTag);
     ASSERT_NE(card, nullptr) << "the revive card";
-    EXPECT_NE(findFrame(*card, "help_warning.png"), nullptr);
+    EXPECT_NE(findFrame(*card, "help_warning_jp.png"), nullptr);
     const std::vector<std::string> host = lines("host.txt");
     const auto shownAt = std::find(host.begin(), host.end(), "showAdVideo()");
     ASSERT_NE(shownAt, host.end());
@@ -299,7 +299,7 @@ TEST_F(ReviveRunTest, AClosedVideoEndsTheRunWithItsFailureShown) {
     EXPECT_EQ(childByTag(game, kReviveTag), nullptr);
     const JsonValue* ending = childByTag(game, kEndingTag);
     ASSERT_NE(ending, nullptr);
-    EXPECT_NE(findFrame(*ending, "main_gameover.png"), nullptr);
+    EXPECT_NE(findFrame(*ending, "main_gameover_jp.png"), nullptr);
     EXPECT_NE(findText(scene, "動画視聴に失敗しました"), nullptr) << "over the ending for a moment";
     EXPECT_EQ(count("host.txt", "showAdVideo()"), 1);
     EXPECT_EQ(count("host.txt", "<- reportVideoAdClosed()"), 1);
@@ -320,7 +320,7 @@ TEST_F(ReviveRunTest, WithNoVideoTheDeathGoesStraightToTheEnding) {
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(findClass(scene, "ReviveLayer"), nullptr);
     EXPECT_NE(childByTag(game, kEndingTag), nullptr);
-    EXPECT_NE(findFrame(*childByTag(game, kEndingTag), "main_gameover.png"), nullptr);
+    EXPECT_NE(findFrame(*childByTag(game, kEndingTag), "main_gameover_jp.png"), nullptr);
     EXPECT_EQ(count("host.txt", "getIsVideoAvailable()"), 1);
     EXPECT_EQ(count("host.txt", "showAdVideo()"), 0);
 }

@@ -135,7 +135,7 @@ protected:
 
 TEST_F(RunTest, AChallengeRunFromTheTitleFallsOutAndEndsWithTheGameOverPicture) {
     JsonValue scene = runTo(2);
-    const JsonValue* play = findButton(scene, "title_btn_play.png");
+    const JsonValue* play = findButton(scene, "title_btn_play_jp.png");
     ASSERT_NE(play, nullptr);
     const JsonValue* best = childByTag(findClass(scene, "TitleScene"), 11);
     ASSERT_NE(best, nullptr);
@@ -148,7 +148,7 @@ TEST_F(RunTest, AChallengeRunFromTheTitleFallsOutAndEndsWithTheGameOverPicture) 
     const JsonValue* help = findClass(*game, "HelpLayer");
     ASSERT_NE(help, nullptr);
     // The plain card of the challenge run: no goal, no gauge.
-    EXPECT_NE(find(*help, [](const JsonValue& n) { return n["frame"].asString() == "help_normal.png"; }),
+    EXPECT_NE(find(*help, [](const JsonValue& n) { return n["frame"].asString() == "help_normal_jp.png"; }),
               nullptr);
     EXPECT_EQ(childByTag(game, 6), nullptr);
 
@@ -157,7 +157,7 @@ TEST_F(RunTest, AChallengeRunFromTheTitleFallsOutAndEndsWithTheGameOverPicture) 
     scene = runTo(4 + kFadeFrames + 200);
     const JsonValue* ending = childByTag(findClass(scene, "GameScene"), kEndingTag);
     ASSERT_NE(ending, nullptr);
-    EXPECT_EQ((*childByTag(ending, 2))["frame"].asString(), "main_gameover.png");
+    EXPECT_EQ((*childByTag(ending, 2))["frame"].asString(), "main_gameover_jp.png");
     EXPECT_EQ(findClass(scene, "ReviveLayer"), nullptr);
 
     EXPECT_EQ(record("PlayCount_1"), "1");
@@ -179,7 +179,7 @@ TEST_F(RunTest, AChallengeRunFromTheTitleFallsOutAndEndsWithTheGameOverPicture) 
 TEST_F(RunTest, AnOrdinaryRunPassesEveryPairClearsStageOneAndRetryStartsStageTwo) {
     // Title → stage select → stage 1.
     JsonValue scene = runTo(2);
-    const JsonValue* stageButton = findButton(scene, "title_btn_stage.png");
+    const JsonValue* stageButton = findButton(scene, "title_btn_stage_jp.png");
     ASSERT_NE(stageButton, nullptr);
     tap(3, centre(*stageButton));
     scene = runTo(3 + kFadeFrames);
@@ -219,7 +219,7 @@ TEST_F(RunTest, AnOrdinaryRunPassesEveryPairClearsStageOneAndRetryStartsStageTwo
     }
     const JsonValue* ending = childByTag(findClass(scene, "GameScene"), kEndingTag);
     ASSERT_NE(ending, nullptr) << "no ending by frame " << frame;
-    EXPECT_EQ((*childByTag(ending, 2))["frame"].asString(), "main_clear.png");
+    EXPECT_EQ((*childByTag(ending, 2))["frame"].asString(), "main_clear_jp.png");
     EXPECT_EQ(text(childByTag(findClass(scene, "GameScene"), kScoreTag)), "30");
 
     EXPECT_EQ(record("UnlockedStage"), "2");
@@ -233,12 +233,12 @@ TEST_F(RunTest, AnOrdinaryRunPassesEveryPairClearsStageOneAndRetryStartsStageTwo
     EXPECT_EQ(count("log.txt", "achievement : 1"), 1);
 
     // Past the prompt a clear lays over the ending, retry starts the next stage.
-    if (const JsonValue* no = findButton(scene, "splash_btn_no.png")) {
+    if (const JsonValue* no = findButton(scene, "splash_btn_no_jp.png")) {
         tap(frame + 1, centre(*no));
         frame += 10;
         scene = runTo(frame);
     }
-    const JsonValue* retry = findButton(scene, "ending_btn_1.png");
+    const JsonValue* retry = findButton(scene, "ending_btn_1_jp.png");
     ASSERT_NE(retry, nullptr);
     tap(frame + 1, centre(*retry));
     frame += kFadeFrames;

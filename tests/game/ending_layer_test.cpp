@@ -87,7 +87,7 @@ TEST_P(EndingLayoutTest, ShowsTheResultAndItsButtons) {
         EXPECT_NEAR(right.getMinX() - left.getMaxX(), 15.f, 1e-3f);
     }
     // Below the result by three quarters of a (scaled) button's height.
-    engine::Sprite* retry = engine::Sprite::createWithSpriteFrameName("ending_btn_1.png");
+    engine::Sprite* retry = engine::Sprite::createWithSpriteFrameName("ending_btn_1_jp.png");
     ASSERT_NE(retry, nullptr);
     const float retryHeight = retry->getContentSize().height * 0.75f;
     EXPECT_FLOAT_EQ(items->getPositionX(), 160.f);
@@ -97,11 +97,15 @@ TEST_P(EndingLayoutTest, ShowsTheResultAndItsButtons) {
 INSTANTIATE_TEST_SUITE_P(
     Results, EndingLayoutTest,
     ::testing::Values(
-        LayoutCase{"Failed", 3, false, "main_gameover.png", {"ending_btn_2.png", "ending_btn_1.png"}},
         LayoutCase{
-            "FailedLastStage", 10, false, "main_gameover.png", {"ending_btn_2.png", "ending_btn_1.png"}},
-        LayoutCase{"Cleared", 9, true, "main_clear.png", {"ending_btn_2.png", "ending_btn_1.png"}},
-        LayoutCase{"ClearedLastStage", 10, true, "main_all.png", {"ending_btn_2.png"}}),
+            "Failed", 3, false, "main_gameover_jp.png", {"ending_btn_2_jp.png", "ending_btn_1_jp.png"}},
+        LayoutCase{"FailedLastStage",
+                   10,
+                   false,
+                   "main_gameover_jp.png",
+                   {"ending_btn_2_jp.png", "ending_btn_1_jp.png"}},
+        LayoutCase{"Cleared", 9, true, "main_clear_jp.png", {"ending_btn_2_jp.png", "ending_btn_1_jp.png"}},
+        LayoutCase{"ClearedLastStage", 10, true, "main_all_jp.png", {"ending_btn_2_jp.png"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- buttons ---
@@ -177,8 +181,8 @@ TEST_P(EndingMissingButtonTest, TheOtherButtonStillLeadsAway) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, EndingMissingButtonTest,
-                         ::testing::Values(MissingButtonCase{"NoRetry", "ending_btn_1.png", true},
-                                           MissingButtonCase{"NoTitle", "ending_btn_2.png", false}),
+                         ::testing::Values(MissingButtonCase{"NoRetry", "ending_btn_1_jp.png", true},
+                                           MissingButtonCase{"NoTitle", "ending_btn_2_jp.png", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndingLayerTest, TouchesBesideTheButtonsAreSwallowed) {
@@ -362,6 +366,7 @@ struct ShareCase {
 };
 
 TEST(EndingShareText, FollowsThePlatform) {
+    ASSERT_TRUE(engine::Device::setLanguageOverride("ja"));
     const ShareCase cases[] = {
         {engine::kPlatformAndroid,
          std::string("Android アプリゲーム「ピルネト」 ステージ3でスコア30突破！！ #ピルネト ") +
@@ -380,6 +385,19 @@ TEST(EndingShareText, FollowsThePlatform) {
         EXPECT_EQ(EndingLayer::shareText(c.platform, android ? 3 : 7, android ? 30 : 120), c.expected)
             << c.platform;
     }
+    engine::Device::clearOverrides();
+}
+
+TEST(EndingShareText, IsEnglishForAnEnglishPlayer) {
+    ASSERT_TRUE(engine::Device::setLanguageOverride("en"));
+    EXPECT_EQ(EndingLayer::shareText(engine::kPlatformAndroid, 3, 30),
+              std::string("Android game \"Quillora\": stage 3, past 30 points!! #Quillora ") +
+                  QUILLORA_STORE_URL_ANDROID);
+    EXPECT_EQ(EndingLayer::shareText(engine::kPlatformIPad, 7, 120),
+              std::string("iPhone game \"Quillora\": stage 7, past 120 points!! #Quillora ") +
+                  QUILLORA_STORE_URL_IOS);
+    EXPECT_EQ(EndingLayer::shareText(engine::kPlatformLinux, 7, 120), "");
+    engine::Device::clearOverrides();
 }
 
 TEST_F(EndingLayerTest, ShareOnAnotherPlatformStillHandsOnAnEmptyText) {

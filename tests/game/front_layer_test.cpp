@@ -242,6 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, FrontLayerNameTest,
                                            NameCase{"en", 6, "CHROMA"}, NameCase{"ja", 0, ""}));
 
 TEST_F(FrontLayerTest, SecondChangeWithinASecondRestartsTheName) {
+    ASSERT_TRUE(engine::Device::setLanguageOverride("en"));
     FrontLayer* layer = run();
     ASSERT_NE(layer, nullptr);
     layer->replaceSkin(1);

@@ -74,7 +74,7 @@ TEST_F(GameApplicationTest, SetsUpScreenPathsCachesAndTheFirstScene) {
     EXPECT_EQ(engine::FileUtils::getInstance()->getSearchPaths(),
               (std::vector<std::string>{"fonts", "images", "sounds"}));
     for (const char* frame :
-         {"title_title.png", "select_btn_frame.png", "main_rope.png", "splash_frame.png"}) {
+         {"title_title_jp.png", "select_btn_frame.png", "main_rope.png", "splash_frame.png"}) {
         EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->hasSpriteFrame(frame)) << frame;
     }
     for (const char* shape : {"main_rope", "main_enemy_stage_5_1", "main_enemy_stage_5_2"}) {

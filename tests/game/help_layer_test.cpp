@@ -102,20 +102,21 @@ TEST_P(HelpCardTest, ShowsTheCardOfTheRun) {
     EXPECT_EQ(warning != nullptr, c.revive);
     EXPECT_EQ(reviveText != nullptr, c.revive);
     if (c.revive && warning && reviveText) {
-        EXPECT_EQ(overlay_test::frameName(warning), "help_warning.png");
+        EXPECT_EQ(overlay_test::frameName(warning), "help_warning_jp.png");
         EXPECT_EQ(warning->getPosition(), engine::Vec2(160.f, 480.f * 0.82f));
         EXPECT_EQ(warning->getNumberOfRunningActions(), 1u);
-        EXPECT_EQ(overlay_test::frameName(reviveText), "help_text_revive.png");
+        EXPECT_EQ(overlay_test::frameName(reviveText), "help_text_revive_jp.png");
         EXPECT_EQ(reviveText->getPosition(), engine::Vec2(160.f, 480.f * 0.69f));
         EXPECT_EQ(reviveText->getNumberOfRunningActions(), 0u);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, HelpCardTest,
-                         ::testing::Values(CardCase{"Ordinary", false, false, "help_frame.png", "ステージ3"},
-                                           CardCase{"Challenge", true, false, "help_normal.png", ""},
-                                           CardCase{"OrdinaryRevive", false, true, "help_frame.png", ""},
-                                           CardCase{"ChallengeRevive", true, true, "help_normal.png", ""}),
+                         ::testing::Values(CardCase{"Ordinary", false, false, "help_frame_jp.png",
+                                                    "ステージ3"},
+                                           CardCase{"Challenge", true, false, "help_normal_jp.png", ""},
+                                           CardCase{"OrdinaryRevive", false, true, "help_frame_jp.png", ""},
+                                           CardCase{"ChallengeRevive", true, true, "help_normal_jp.png", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HelpLayerTest, TheGoalCardShowsTheGoalInRedBesideTheClearText) {
@@ -125,7 +126,7 @@ TEST_F(HelpLayerTest, TheGoalCardShowsTheGoalInRedBesideTheClearText) {
     const engine::Size size = card->getContentSize();
     engine::Node* clear = card->getChildByTag(HelpLayer::kTagClearText);
     ASSERT_NE(clear, nullptr);
-    EXPECT_EQ(overlay_test::frameName(clear), "help_text_clear.png");
+    EXPECT_EQ(overlay_test::frameName(clear), "help_text_clear_jp.png");
     EXPECT_EQ(clear->getPosition(), engine::Vec2(size.width * 0.5f, size.height * 0.6825f));
 
     auto* goal = dynamic_cast<engine::Label*>(card->getChildByTag(HelpLayer::kTagGoalLabel));

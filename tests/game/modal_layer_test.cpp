@@ -54,7 +54,7 @@ TEST_F(ModalLayerTest, KnowsTheWindowAndItsCentre) {
 TEST_F(ModalLayerTest, SwallowsEveryTouchWhereverItLands) {
     // A button below the overlay, which a touch on it would press if it got through.
     int pressed = 0;
-    engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName("ending_btn_1.png");
+    engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName("ending_btn_1_jp.png");
     ASSERT_NE(picture, nullptr);
     auto* item = engine::MenuItemSprite::create(picture, nullptr, [&pressed](engine::Ref*) { ++pressed; });
     engine::Menu* menu = engine::Menu::create({item});

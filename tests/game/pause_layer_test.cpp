@@ -46,7 +46,7 @@ TEST_F(PauseLayerTest, DimsTheRunAndShowsContinueThenTitle) {
     engine::Node* items = menu();
     ASSERT_NE(items, nullptr);
     ASSERT_EQ(items->getChildren().size(), 2u);
-    const char* frames[] = {"ending_btn_1.png", "ending_btn_2.png"};
+    const char* frames[] = {"ending_btn_1_jp.png", "ending_btn_2_jp.png"};
     for (size_t i = 0; i < 2; ++i) {
         auto* item = dynamic_cast<engine::MenuItemSprite*>(items->getChildren()[i]);
         ASSERT_NE(item, nullptr);
@@ -119,8 +119,8 @@ TEST_P(PauseMissingButtonTest, TheOtherButtonStillLeadsOutOfThePause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PauseMissingButtonTest,
-                         ::testing::Values(MissingButtonCase{"NoContinue", "ending_btn_1.png", "title"},
-                                           MissingButtonCase{"NoTitle", "ending_btn_2.png", "restart"}),
+                         ::testing::Values(MissingButtonCase{"NoContinue", "ending_btn_1_jp.png", "title"},
+                                           MissingButtonCase{"NoTitle", "ending_btn_2_jp.png", "restart"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PauseLayerTest, ShowsThePauseIconAdWhileShownAndNoneAfter) {

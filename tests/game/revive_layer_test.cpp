@@ -178,7 +178,7 @@ TEST_F(ReviveLayerTest, ShowsTheDimmerTheMissingPointsAndTheDiskWithItsCountdown
     engine::Node* word = d->getChildByTag(ReviveLayer::kTagReviveText);
     ASSERT_NE(word, nullptr);
     EXPECT_EQ(word->getLocalZOrder(), ReviveLayer::kTagReviveText);
-    EXPECT_EQ(overlay_test::frameName(word), "revive_text_revive.png");
+    EXPECT_EQ(overlay_test::frameName(word), "revive_text_revive_jp.png");
     EXPECT_EQ(word->getPosition(), mid);
 
     // The skip button comes with the end of the enter transition, invisible and off at first.

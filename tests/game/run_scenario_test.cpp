@@ -230,7 +230,7 @@ TEST_F(RunScenarioTest, AFreshInstallPlaysAChallengeRunThatFallsOutOfTheBottom) 
     EXPECT_EQ(scene->getChildByTag(GameScene::kTagGauge), nullptr);
     auto* help = dynamic_cast<HelpLayer*>(scene->getChildByTag(GameScene::kTagHelp));
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(frameName(help->getChildByTag(HelpLayer::kTagCard)), "help_normal.png");
+    EXPECT_EQ(frameName(help->getChildByTag(HelpLayer::kTagCard)), "help_normal_jp.png");
 
     dismissHelp();
     EXPECT_TRUE(scene->getIsGameStart());
@@ -244,7 +244,7 @@ TEST_F(RunScenarioTest, AFreshInstallPlaysAChallengeRunThatFallsOutOfTheBottom) 
     EXPECT_EQ(scene->getChildByTag(GameScene::kTagRevive), nullptr);
     auto* ending = dynamic_cast<EndingLayer*>(scene->getChildByTag(GameScene::kTagEnding));
     ASSERT_NE(ending, nullptr);
-    EXPECT_EQ(frameName(ending->getChildByTag(EndingLayer::kTagResult)), "main_gameover.png");
+    EXPECT_EQ(frameName(ending->getChildByTag(EndingLayer::kTagResult)), "main_gameover_jp.png");
 
     EXPECT_EQ(PrivateUserDefault::getPlayCount(1), 1);
     EXPECT_EQ(PrivateUserDefault::getTotalPlayCount(), 1);
@@ -289,7 +289,7 @@ TEST_F(RunScenarioTest, AnOrdinaryRunPassesPairsClearsAndRetryStartsTheNextStage
     step(kEndFrames);
     auto* ending = dynamic_cast<EndingLayer*>(scene->getChildByTag(GameScene::kTagEnding));
     ASSERT_NE(ending, nullptr);
-    EXPECT_EQ(frameName(ending->getChildByTag(EndingLayer::kTagResult)), "main_clear.png");
+    EXPECT_EQ(frameName(ending->getChildByTag(EndingLayer::kTagResult)), "main_clear_jp.png");
     EXPECT_EQ(countHost("reportScore(30, 1)"), 1);
     EXPECT_EQ(PrivateUserDefault::getPlayCount(1), 1);
 
@@ -300,7 +300,7 @@ TEST_F(RunScenarioTest, AnOrdinaryRunPassesPairsClearsAndRetryStartsTheNextStage
     const engine::Node* retry = nullptr;
     for (const engine::Node* child : menu->getChildren()) {
         const auto* item = dynamic_cast<const engine::MenuItemSprite*>(child);
-        if (item && frameName(item->getNormalImage()) == "ending_btn_1.png")
+        if (item && frameName(item->getNormalImage()) == "ending_btn_1_jp.png")
             retry = item;
     }
     tapNode(retry);

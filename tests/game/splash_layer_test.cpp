@@ -96,9 +96,9 @@ TEST_P(SplashTypeTest, NoOnlyRestoresTheIconAdAndCloses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, SplashTypeTest,
-                         ::testing::Values(TypeCase{0, "splash_str_tweet.png", {"close", "tweet"}},
-                                           TypeCase{1, "splash_str_review.png", {"close", "review"}},
-                                           TypeCase{2, "splash_str_ranking.png", {"close", "ranking"}}));
+                         ::testing::Values(TypeCase{0, "splash_str_tweet_jp.png", {"close", "tweet"}},
+                                           TypeCase{1, "splash_str_review_jp.png", {"close", "review"}},
+                                           TypeCase{2, "splash_str_ranking_jp.png", {"close", "ranking"}}));
 
 struct MissingPictureCase {
     const char* name;
@@ -126,8 +126,8 @@ TEST_P(SplashMissingPictureTest, ThePromptCanStillBeAnswered) {
 INSTANTIATE_TEST_SUITE_P(
     Pictures, SplashMissingPictureTest,
     ::testing::Values(MissingPictureCase{"NoFrame", "splash_frame.png", {"close", "review"}},
-                      MissingPictureCase{"NoYes", "splash_btn_yes.png", {"close"}},
-                      MissingPictureCase{"NoNo", "splash_btn_no.png", {"close", "review"}}),
+                      MissingPictureCase{"NoYes", "splash_btn_yes_jp.png", {"close"}},
+                      MissingPictureCase{"NoNo", "splash_btn_no_jp.png", {"close", "review"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SplashLayerTest, AnUnknownTypeHasNoTextAndYesOnlyCloses) {

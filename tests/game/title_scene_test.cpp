@@ -173,7 +173,7 @@ TEST_F(TitleSceneTest, MissingPicturesAndFontsLeaveAWorkingTitle) {
     step(kFadeFrames);
     const std::vector<std::string> log = logLines();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
-        return line.find("title_title.png") != std::string::npos;
+        return line.find("title_title_jp.png") != std::string::npos;
     }));
 }
 

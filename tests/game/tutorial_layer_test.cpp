@@ -150,7 +150,7 @@ TEST_F(TutorialLayerTest, UntouchedTheHeadRestsOnTheBottomBumperAndTheHintShowsO
     const engine::Node* lastHint = nullptr;
     for (int i = 0; i < 400; ++i) {
         step();
-        if (hint() && hint() != lastHint && frameOf(hint()) == "tutorial_text_bottom.png")
+        if (hint() && hint() != lastHint && frameOf(hint()) == "tutorial_text_bottom_jp.png")
             ++bottomHints;
         lastHint = hint();
         EXPECT_GE(head().y, rest - 1e-3f) << i;
@@ -175,7 +175,7 @@ TEST_F(TutorialLayerTest, HeldTheHeadPressesAgainstTheTopBumperAndFallsAtOnceWhe
     EXPECT_LT(std::fabs(course_->getVelocityY()), 0.01f);
     EXPECT_GT(course_->getTopBumper()->getNumberOfRunningActions(), 0u);
     ASSERT_NE(hint(), nullptr);
-    EXPECT_EQ(frameOf(hint()), "tutorial_text_top.png");
+    EXPECT_EQ(frameOf(hint()), "tutorial_text_top_jp.png");
 
     press(false);
     step();
@@ -196,7 +196,7 @@ TEST_F(TutorialLayerTest, ALaterTopContactOnlyFlashesTheBumper) {
     press(true);
     step(120);
     EXPECT_GT(course_->getTopBumper()->getNumberOfRunningActions(), 0u);
-    EXPECT_TRUE(hint() == nullptr || frameOf(hint()) != "tutorial_text_top.png");
+    EXPECT_TRUE(hint() == nullptr || frameOf(hint()) != "tutorial_text_top_jp.png");
 }
 
 TEST_F(TutorialLayerTest, TheEnemyHintShowsAndTheFingerHidesWhenTheFirstBarIsAScreenAway) {
@@ -204,11 +204,11 @@ TEST_F(TutorialLayerTest, TheEnemyHintShowsAndTheFingerHidesWhenTheFirstBarIsASc
     engine::Node* finger = scene_->getChildByTag(TutorialScene::kTagFinger);
     const engine::Sprite* firstBar = course_->getBars()[0];
     int frames = 0;
-    while (frames < 1000 && !(hint() && frameOf(hint()) == "tutorial_text_enemy.png")) {
+    while (frames < 1000 && !(hint() && frameOf(hint()) == "tutorial_text_enemy_jp.png")) {
         EXPECT_GE(firstBar->getPositionX() - head().x, W) << frames;
         steer(230.f);
         ++frames;
-        if (frames > 20 && frameOf(hint()) != "tutorial_text_enemy.png") {
+        if (frames > 20 && frameOf(hint()) != "tutorial_text_enemy_jp.png") {
             EXPECT_EQ(finger->getOpacity(), 255) << frames;
         }
     }
@@ -237,7 +237,7 @@ TEST_F(TutorialLayerTest, ThreePairsPassedClearTheCourseHalfASecondLater) {
     EXPECT_EQ(countAudio("playEffect SE_gameover.mp3"), 0);
     ASSERT_EQ(countTag(course_, TutorialLayer::kTagResult), 1);
     const engine::Node* result = course_->getChildByTag(TutorialLayer::kTagResult);
-    EXPECT_EQ(frameOf(result), "tutorial_result_success.png");
+    EXPECT_EQ(frameOf(result), "tutorial_result_success_jp.png");
     EXPECT_FLOAT_EQ(result->getPositionX(), head().x + W * 0.2f);
     EXPECT_FLOAT_EQ(result->getPositionY(), head().y);
 
@@ -265,7 +265,7 @@ TEST_F(TutorialLayerTest, StayingOnTheBottomCrashesIntoTheFirstLowerBar) {
     EXPECT_FALSE(scene_->getIsSuccess());
     EXPECT_EQ(countAudio("playEffect SE_gameover.mp3"), 1);
     EXPECT_EQ(countHost("sendClearTracking(99999)"), 0);
-    EXPECT_EQ(frameOf(course_->getChildByTag(TutorialLayer::kTagResult)), "tutorial_result_fail.png");
+    EXPECT_EQ(frameOf(course_->getChildByTag(TutorialLayer::kTagResult)), "tutorial_result_fail_jp.png");
 
     // The head springs up, falls away and fades; the card comes half a second after the crash.
     const engine::Vec2 crashed = head();

@@ -117,7 +117,7 @@ TEST_F(TutorialOverlaysTest, HelpCardHangsItsTitleAboveAndItsTapPictureBelowTheC
     engine::Node* card = help->getChildByTag(TutorialHelpLayer::kTagCard);
     engine::Node* title = help->getChildByTag(TutorialHelpLayer::kTagTitle);
     engine::Node* start = help->getChildByTag(TutorialHelpLayer::kTagTapToStart);
-    EXPECT_EQ(overlay_test::frameName(card), "tutorial_help.png");
+    EXPECT_EQ(overlay_test::frameName(card), "tutorial_help_jp.png");
     EXPECT_EQ(card->getPosition(), engine::Vec2(160, 240));
     EXPECT_NEAR(title->getBoundingBox().getMinY(), card->getBoundingBox().getMaxY() + 5.f, 1e-3f);
     EXPECT_NEAR(start->getBoundingBox().getMinY(), card->getBoundingBox().getMinY() - 40.f, 1e-3f);
@@ -137,7 +137,7 @@ TEST_F(TutorialOverlaysTest, HelpSkipButtonTakesTheSpotOfTheDelegatesSkipMenu) {
     EXPECT_TRUE(menu->isEnabled());
     auto* item = dynamic_cast<engine::MenuItemSprite*>(menu->getChildren().at(0));
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(overlay_test::frameName(item->getNormalImage()), "tutorial_btn_skip.png");
+    EXPECT_EQ(overlay_test::frameName(item->getNormalImage()), "tutorial_btn_skip_jp.png");
 }
 
 TEST_F(TutorialOverlaysTest, ATapOnTheCardStartsTheFlightAfterTheFadeAndClosesIt) {
@@ -193,11 +193,11 @@ TEST_F(TutorialOverlaysTest, SkipQuestionSitsAboveNoThenYes) {
     TutorialSkipLayer* skip = show(TutorialSkipLayer::createWithDelegate(&delegate_), kSkipTag);
     ASSERT_NE(skip, nullptr);
     engine::Node* text = skip->getChildByTag(TutorialSkipLayer::kTagText);
-    EXPECT_EQ(overlay_test::frameName(text), "tutorial_skip_text.png");
+    EXPECT_EQ(overlay_test::frameName(text), "tutorial_skip_text_jp.png");
     EXPECT_FLOAT_EQ(text->getBoundingBox().getMinY(), 240.f);
     engine::Node* menu = skip->getChildByTag(TutorialSkipLayer::kTagMenu);
     ASSERT_EQ(menu->getChildren().size(), 2u);
-    const char* frames[] = {"tutorial_skip_btn_no.png", "tutorial_skip_btn_yes.png"};
+    const char* frames[] = {"tutorial_skip_btn_no_jp.png", "tutorial_skip_btn_yes_jp.png"};
     for (size_t i = 0; i < 2; ++i) {
         auto* item = dynamic_cast<engine::MenuItemSprite*>(menu->getChildren()[i]);
         ASSERT_NE(item, nullptr);
@@ -250,14 +250,14 @@ TEST_F(TutorialOverlaysTest, EndingCardShowsTheSuccessTextAndOneButtonThatLeaves
     TutorialEndingLayer* ending = show(TutorialEndingLayer::createWithDelegate(&delegate_), kEndingTag);
     ASSERT_NE(ending, nullptr);
     engine::Node* text = ending->getChildByTag(TutorialEndingLayer::kTagText);
-    EXPECT_EQ(overlay_test::frameName(text), "tutorial_text_success.png");
+    EXPECT_EQ(overlay_test::frameName(text), "tutorial_text_success_jp.png");
     EXPECT_FLOAT_EQ(text->getBoundingBox().getMinY(), 240.f);
     engine::Node* menu = ending->getChildByTag(TutorialEndingLayer::kTagMenu);
     EXPECT_EQ(menu->getPosition(), engine::Vec2(160.f, 120.f));
     ASSERT_EQ(menu->getChildren().size(), 1u);
     auto* item = dynamic_cast<engine::MenuItemSprite*>(menu->getChildren()[0]);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(overlay_test::frameName(item->getNormalImage()), "tutorial_btn_game.png");
+    EXPECT_EQ(overlay_test::frameName(item->getNormalImage()), "tutorial_btn_game_jp.png");
     EXPECT_EQ(item->getSelectedImage()->getColor(), engine::Color3B::GRAY);
 
     tapAt(kAway);

@@ -101,7 +101,7 @@ TEST_F(TutorialSceneTest, BuildsItsChildrenWithZOrderEqualToTag) {
     EXPECT_EQ(background->getOpacity(), 255);
     EXPECT_FLOAT_EQ(background->getContentSize().height, 480.f);
     EXPECT_EQ(frameOf(scene->getChildByTag(3)), "tutorial_finger_1.png");
-    EXPECT_EQ(frameOf(scene->getChildByTag(8)), "tutorial_text_tutorial.png");
+    EXPECT_EQ(frameOf(scene->getChildByTag(8)), "tutorial_text_tutorial_jp.png");
 }
 
 TEST_F(TutorialSceneTest, LaysOutTheHeadsUpPicturesFromTheCorners) {
@@ -189,12 +189,12 @@ TEST_F(TutorialSceneTest, AddScoreCountsInTheHiddenLabelWithACoin) {
 
 TEST_F(TutorialSceneTest, ANewerHintReplacesTheOlderAtOnceAndFadesAway) {
     TutorialScene* scene = open();
-    scene->showText("tutorial_text_bottom.png");
+    scene->showText("tutorial_text_bottom_jp.png");
     step(40);
-    scene->showText("tutorial_text_enemy.png");
+    scene->showText("tutorial_text_enemy_jp.png");
     engine::Node* hint = scene->getChildByTag(TutorialScene::kTagText);
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(frameOf(hint), "tutorial_text_enemy.png");
+    EXPECT_EQ(frameOf(hint), "tutorial_text_enemy_jp.png");
     int hints = 0;
     for (engine::Node* node : scene->getChildren())
         hints += node->getTag() == TutorialScene::kTagText;
@@ -209,7 +209,7 @@ TEST_F(TutorialSceneTest, ANewerHintReplacesTheOlderAtOnceAndFadesAway) {
 
 TEST_F(TutorialSceneTest, AnUnknownHintOnlyTakesTheOldOneAway) {
     TutorialScene* scene = open();
-    scene->showText("tutorial_text_top.png");
+    scene->showText("tutorial_text_top_jp.png");
     scene->showText("no_such_picture.png");
     EXPECT_EQ(scene->getChildByTag(TutorialScene::kTagText), nullptr);
 }
@@ -242,7 +242,7 @@ TEST_F(TutorialSceneTest, ACrashSendsNoClearTrackingButShowsTheSameCard) {
     step(31);
     auto* ending = dynamic_cast<TutorialEndingLayer*>(scene->getChildByTag(TutorialScene::kTagEnding));
     ASSERT_NE(ending, nullptr);
-    EXPECT_EQ(frameOf(ending->getChildByTag(TutorialEndingLayer::kTagText)), "tutorial_text_success.png");
+    EXPECT_EQ(frameOf(ending->getChildByTag(TutorialEndingLayer::kTagText)), "tutorial_text_success_jp.png");
     EXPECT_EQ(countHost("sendClearTracking(99999)"), 0);
 }
 
@@ -385,12 +385,12 @@ TEST_F(TutorialSceneTest, TheAtlasIsLoadedWhileTheTutorialLivesAndGoneAfter) {
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
     const size_t before = frames->getFrameCount();
     open();
-    EXPECT_TRUE(frames->hasSpriteFrame("tutorial_help.png"));
+    EXPECT_TRUE(frames->hasSpriteFrame("tutorial_help_jp.png"));
     EXPECT_NE(engine::TextureCache::getInstance()->getTextureForKey(TutorialScene::kAtlasTexture), nullptr);
     tapHelpSkip();
     step(kLeaveFrames);
     ASSERT_EQ(tutorial(), nullptr);
-    for (const char* name : {"tutorial_help.png", "tutorial_btn_skip.png", "tutorial_finger_2.png"})
+    for (const char* name : {"tutorial_help_jp.png", "tutorial_btn_skip_jp.png", "tutorial_finger_2.png"})
         EXPECT_FALSE(frames->hasSpriteFrame(name)) << name;
     EXPECT_EQ(frames->getFrameCount(), before);
     EXPECT_EQ(engine::TextureCache::getInstance()->getTextureForKey(TutorialScene::kAtlasTexture), nullptr);

@@ -56,6 +56,8 @@ void GameFixture::SetUp() {
     engine::UserDefault::getInstance()->setFilePath(recordsFile());
     engine::setRandomSeed(1);
     engine::Device::clearOverrides();
+    // The game's own language, whatever the machine's locale; a test of English sets it itself.
+    engine::Device::setLanguageOverride("ja");
     engine::AudioEngine::useRecordingBackend();
     engine::AudioEngine::clearRecordedCalls();
 

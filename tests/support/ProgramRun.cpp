@@ -113,6 +113,8 @@ JsonValue ProgramRun::runTo(int frames, const std::vector<std::string>& extra) {
         "--seed",      std::to_string(seed_), "--input",      dir_.file("input.txt"),
         "--data-dir",  dir_.file("run"),      "--log",        dir_.file("log.txt"),
         "--host-log",  dir_.file("host.txt"), "--dump-scene", dir_.file("scene.json")};
+    // The game's own language unless a run asks for another (a later --language wins).
+    args.insert(args.end(), {"--language", "ja"});
     args.insert(args.end(), extra.begin(), extra.end());
     const auto result = runProcess(args, {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(result.exitCode, 0) << result.output;

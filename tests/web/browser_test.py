@@ -219,8 +219,8 @@ class BrowserGame(unittest.TestCase):
     def test_1_title_appears_and_the_first_records_are_stored(self):
         self.load()
         title = find_class(self.wait_for_class("TitleScene"), "TitleScene")
-        self.assertIsNotNone(find(title, lambda n: n.get("frame") == "title_title.png"))
-        self.assertIsNotNone(find_button(self.dump(), "title_btn_play.png"))
+        self.assertIsNotNone(find(title, lambda n: n.get("frame") == "title_title_en.png"))
+        self.assertIsNotNone(find_button(self.dump(), "title_btn_play_en.png"))
 
         # A picture of the title, not a blank canvas: mostly the white page, with dark lettering and the
         # red thread on it.
@@ -251,7 +251,7 @@ class BrowserGame(unittest.TestCase):
         """From a fresh load of the title to a run in progress: the play button, then a tap on the card."""
         self.ensure_tutorial_done()
         self.load()
-        self.tap_until(lambda d: find_button(d, "title_btn_play.png"), "HelpLayer")
+        self.tap_until(lambda d: find_button(d, "title_btn_play_en.png"), "HelpLayer")
         # The card takes touches once the screen change has ended; the run starts 0.1 s after the tap.
         self.tap_until(width_height_middle, None, gone=lambda d: find_class(d, "HelpLayer") is None)
 
@@ -295,7 +295,7 @@ class BrowserGame(unittest.TestCase):
     def test_3_touch_starts_a_run_and_a_held_finger_makes_the_head_climb(self):
         self.ensure_tutorial_done()
         self.load()
-        scene = self.tap_until(lambda d: find_button(d, "title_btn_play.png"), "HelpLayer")
+        scene = self.tap_until(lambda d: find_button(d, "title_btn_play_en.png"), "HelpLayer")
         self.assertIsNotNone(find_class(scene, "GameScene"))
         # The browser speaks English here.
         self.assertIsNotNone(find(scene, lambda n: n.get("frame") == "main_taptostart_en.png"))
@@ -370,9 +370,10 @@ class BrowserGame(unittest.TestCase):
     def test_6_a_page_asked_for_japanese_plays_in_japanese(self):
         self.ensure_tutorial_done()
         self.load("?lang=ja")
-        self.wait_for_class("TitleScene")
+        title = find_class(self.wait_for_class("TitleScene"), "TitleScene")
+        self.assertIsNotNone(find(title, lambda n: n.get("frame") == "title_title_jp.png"))
         self.screenshot("title-ja.png")
-        scene = self.tap_until(lambda d: find_button(d, "title_btn_play.png"), "HelpLayer")
+        scene = self.tap_until(lambda d: find_button(d, "title_btn_play_jp.png"), "HelpLayer")
         self.assertIsNotNone(find(scene, lambda n: n.get("frame") == "main_taptostart_jp.png"))
         time.sleep(1.5)
         self.screenshot("card-ja.png")
@@ -382,7 +383,7 @@ class BrowserGame(unittest.TestCase):
         self.ensure_tutorial_done()
         self.load()
         self.wait_for_class("TitleScene")
-        self.tap_until(lambda d: find_button(d, "title_btn_play.png"), "HelpLayer", press=self.click)
+        self.tap_until(lambda d: find_button(d, "title_btn_play_en.png"), "HelpLayer", press=self.click)
 
         # Space is the finger: a press starts the run, a held key makes the head climb.
         def space(_):

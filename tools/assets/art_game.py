@@ -11,6 +11,7 @@ import spire
 from canvas import BLACK, WHITE, Pic, blur, intersect, scaled, smooth_curve, subtract, union
 from parts import button, button_text_size, card, fit, ink_size, outlined_rrect, plate, put_text
 from sizes import HIGHLIGHT_BLUR, HIGHLIGHT_GROW, HIGHLIGHT_MARGIN, size
+from texts import both, word, words
 
 OBSTACLE_RADIUS = 2.0
 FACET_GREY = (226, 226, 226)
@@ -43,14 +44,14 @@ def mark_line_broken():
     return p
 
 
-def mark_best():
+def mark_best(lang):
     w, h = size("main_mark_best")
     p = Pic(w, h)
     tag_h = h - 6
     dark = (51, 51, 51)
     p.paint(p.rrect(0, 0, w, tag_h, tag_h / 2), dark)
     p.paint(p.grown_polygon([(w / 2 - 4, tag_h - 1), (w / 2 + 4, tag_h - 1), (w / 2, h - 1)], 0.5), dark)
-    put_text(p, "BEST", w / 2, tag_h / 2, w - 14, tag_h * 0.5, color=WHITE, spacing=0.08)
+    put_text(p, word("main_mark_best", lang), w / 2, tag_h / 2, w - 14, tag_h * 0.5, color=WHITE, spacing=0.08)
     return p
 
 
@@ -253,7 +254,7 @@ def _result_word(name, word, stars=0):
 
 
 def tap_to_start(text):
-    w, h = size("main_taptostart_en")
+    w, h = size("main_taptostart")
     p = Pic(w, h)
     put_text(p, text, w / 2, h / 2, w - 4, h * 0.8, color=BLACK, spacing=0.05, outline=2.0, outline_color=WHITE)
     return p
@@ -274,14 +275,15 @@ def _card_with_hint(name, hint):
     return p
 
 
-def help_frame():
-    return _card_with_hint("help_frame", "HOLD TO RISE  ·  LET GO TO FALL")
+def help_frame(lang):
+    return _card_with_hint("help_frame", word("help_frame", lang))
 
 
-def help_normal():
+def help_normal(lang):
     w, h = size("help_normal")
-    p = _card_with_hint("help_normal", "HOLD TO RISE  ·  LET GO TO FALL")
-    put_text(p, "HOW FAR CAN YOU GO?", w / 2, h * 0.3175, w - 50, 20, spacing=0.03)
+    hint, headline = words("help_normal", lang)
+    p = _card_with_hint("help_normal", hint)
+    put_text(p, headline, w / 2, h * 0.3175, w - 50, 20, spacing=0.03)
     return p
 
 
@@ -290,7 +292,8 @@ GOAL_X_ON_CARD = 0.4377
 GOAL_SLOT = (54, 30)
 
 
-def help_text_clear():
+def help_text_clear(lang):
+    left, right = words("help_text_clear", lang)
     w, h = size("help_text_clear")
     card_w, _ = size("help_frame")
     p = Pic(w, h)
@@ -300,20 +303,20 @@ def help_text_clear():
     left_w = gap_x - sw / 2 - 6 - 2
     right_x = gap_x + sw / 2 + 6
     right_w = w - 2 - right_x
-    size_pt = min(fit("SCORE", left_w, 17), fit("TO CLEAR!", right_w, 17))
-    lw, _ = ink_size("SCORE", size_pt)
-    rw, _ = ink_size("TO CLEAR!", size_pt)
-    p.paint(p.text("SCORE", size_pt, gap_x - sw / 2 - 6 - lw / 2, h / 2), BLACK)
-    p.paint(p.text("TO CLEAR!", size_pt, right_x + rw / 2, h / 2), BLACK)
+    size_pt = min(fit(left, left_w, 17), fit(right, right_w, 17))
+    lw, _ = ink_size(left, size_pt)
+    rw, _ = ink_size(right, size_pt)
+    p.paint(p.text(left, size_pt, gap_x - sw / 2 - 6 - lw / 2, h / 2), BLACK)
+    p.paint(p.text(right, size_pt, right_x + rw / 2, h / 2), BLACK)
     return p
 
 
-def help_warning():
+def help_warning(lang):
     w, h = size("help_warning")
     p, (bx, by, bw, bh) = card(w, h, radius=bh_radius(h))
     gs = bh * 0.62
     glyphs.warning(p, bx + 16 + gs / 2, by + bh / 2, gs)
-    put_text(p, "WATCH OUT!", (bx + 16 + gs + bx + bw - 12) / 2, by + bh / 2, bw - gs - 36, bh * 0.5, spacing=0.05)
+    put_text(p, word("help_warning", lang), (bx + 16 + gs + bx + bw - 12) / 2, by + bh / 2, bw - gs - 36, bh * 0.5, spacing=0.05)
     return p
 
 
@@ -321,15 +324,16 @@ def bh_radius(h):
     return (h - 8) / 2
 
 
-def help_text_revive():
+def help_text_revive(lang):
     w, h = size("help_text_revive")
-    return plate(w, h, ["REVIVED!", "You're safe for a moment"], sizes=[0.55, 0.45])
+    return plate(w, h, list(words("help_text_revive", lang)), sizes=[0.55, 0.45])
 
 
-def ending_buttons():
+def ending_buttons(lang):
     w, h = size("ending_btn_1")
-    text = min(button_text_size(w, h, "PLAY", True), button_text_size(w, h, "TITLE", True))
-    return button(w, h, "PLAY", glyph=glyphs.play, text_size=text), button(w, h, "TITLE", glyph=glyphs.house, text_size=text)
+    play, title = word("ending_btn_1", lang), word("ending_btn_2", lang)
+    text = min(button_text_size(w, h, play, True), button_text_size(w, h, title, True))
+    return button(w, h, play, glyph=glyphs.play, text_size=text), button(w, h, title, glyph=glyphs.house, text_size=text)
 
 
 def revive_disk():
@@ -339,20 +343,20 @@ def revive_disk():
     return p
 
 
-def revive_text():
+def revive_text(lang):
     w, h = size("revive_text_revive")
     p = Pic(w, h)
     # A video screen with a play sign above the word: touching the disc plays a video.
     sw, sh = 34, 24
     outlined_rrect(p, (w - sw) / 2, 2, sw, sh, 5, fill=WHITE, line=BLACK, width=2.5)
     glyphs.play(p, w / 2 + 1, 2 + sh / 2, 13)
-    put_text(p, "REVIVE", w / 2, 2 + sh + (h - sh - 2) / 2 + 1, w - 4, 20, spacing=0.05)
+    put_text(p, word("revive_text_revive", lang), w / 2, 2 + sh + (h - sh - 2) / 2 + 1, w - 4, 20, spacing=0.05)
     return p
 
 
-def skip_button():
+def skip_button(lang):
     w, h = size("revive_btn_skip")
-    return button(w, h, "SKIP")
+    return button(w, h, word("revive_btn_skip", lang))
 
 
 def frames():
@@ -361,7 +365,7 @@ def frames():
         ("main_rope", rope()),
         ("main_rope_highlight", rope_highlight()),
         ("main_mark_line_broken", mark_line_broken()),
-        ("main_mark_best", mark_best()),
+        *both("main_mark_best", mark_best),
         ("main_gauge", gauge()),
         ("pause_btn_new", pause_button()),
         ("main_enemy_stage_1", _block("main_enemy_stage_1")),
@@ -381,19 +385,18 @@ def frames():
         ("main_bg_rain", rain()),
         ("main_bg_snow", snow()),
         ("main_bg_bubble", bubble()),
-        ("main_gameover", _result_word("main_gameover", "GAME OVER")),
-        ("main_clear", _result_word("main_clear", "CLEAR!", stars=1)),
-        ("main_all", _result_word("main_all", "ALL CLEAR!", stars=2)),
-        ("main_taptostart_jp", tap_to_start("タップしてスタート")),
-        ("main_taptostart_en", tap_to_start("TAP TO START")),
-        ("help_frame", help_frame()),
-        ("help_normal", help_normal()),
-        ("help_text_clear", help_text_clear()),
-        ("help_warning", help_warning()),
-        ("help_text_revive", help_text_revive()),
-        ("ending_btn_1", ending_buttons()[0]),
-        ("ending_btn_2", ending_buttons()[1]),
+        *both("main_gameover", lambda lang: _result_word("main_gameover", word("main_gameover", lang))),
+        *both("main_clear", lambda lang: _result_word("main_clear", word("main_clear", lang), stars=1)),
+        *both("main_all", lambda lang: _result_word("main_all", word("main_all", lang), stars=2)),
+        *both("main_taptostart", lambda lang: tap_to_start(word("main_taptostart", lang))),
+        *both("help_frame", help_frame),
+        *both("help_normal", help_normal),
+        *both("help_text_clear", help_text_clear),
+        *both("help_warning", help_warning),
+        *both("help_text_revive", help_text_revive),
+        *both("ending_btn_1", lambda lang: ending_buttons(lang)[0]),
+        *both("ending_btn_2", lambda lang: ending_buttons(lang)[1]),
         ("revive_disk", revive_disk()),
-        ("revive_text_revive", revive_text()),
-        ("revive_btn_skip", skip_button()),
+        *both("revive_text_revive", revive_text),
+        *both("revive_btn_skip", skip_button),
     ]

@@ -3,6 +3,7 @@
 from canvas import WHITE, Pic
 from parts import fit, outlined_rrect
 from sizes import size
+from texts import LANGUAGES, word
 
 
 def frame():
@@ -13,10 +14,10 @@ def frame():
     return p
 
 
-def stage_text(n, text_size):
+def stage_text(label, text_size):
     w, h = size("select_btn_text")
     p = Pic(w, h)
-    p.paint(p.text(f"STAGE {n}", text_size, w / 2, h / 2, spacing=text_size * 0.08), WHITE)
+    p.paint(p.text(label, text_size, w / 2, h / 2, spacing=text_size * 0.08), WHITE)
     return p
 
 
@@ -29,9 +30,10 @@ def badge():
 
 def frames():
     w, h = size("select_btn_text")
-    # One size for all ten, chosen by the widest, so the numbers line up from stage to stage.
-    text_size = fit("STAGE 10", w - 4, h * 0.62, spacing=0.08)
-    return (
-        [("select_btn_frame", frame()), ("select_icon_base", badge())]
-        + [(f"select_btn_text_{n}", stage_text(n, text_size)) for n in range(1, 11)]
-    )
+    out = [("select_btn_frame", frame()), ("select_icon_base", badge())]
+    for lang in LANGUAGES:
+        label = word("select_btn_text", lang) + " {}"
+        # One size for all ten, chosen by the widest, so the numbers line up from stage to stage.
+        text_size = fit(label.format(10), w - 4, h * 0.62, spacing=0.08)
+        out += [(f"select_btn_text_{n}_{lang}", stage_text(label.format(n), text_size)) for n in range(1, 11)]
+    return out

@@ -3,6 +3,7 @@
 from canvas import Pic
 from parts import button, button_text_size, card, put_text
 from sizes import size
+from texts import both, word
 
 
 def frame():
@@ -19,13 +20,20 @@ def question(text):
     return p
 
 
-def frames():
+def _answer(stem, lang):
     bw, bh = size("splash_btn")
+    # Yes and no share one text size, the smaller of the two.
+    yes, no = word("splash_btn_yes", lang), word("splash_btn_no", lang)
+    text = min(button_text_size(bw, bh, yes), button_text_size(bw, bh, no))
+    return button(bw, bh, word(stem, lang), text_size=text)
+
+
+def frames():
     return [
         ("splash_frame", frame()),
-        ("splash_str_tweet", question("Share your score?")),
-        ("splash_str_review", question("Enjoying it? Rate the game!")),
-        ("splash_str_ranking", question("See how you rank?")),
-        ("splash_btn_yes", button(bw, bh, "YES")),
-        ("splash_btn_no", button(bw, bh, "NO", text_size=button_text_size(bw, bh, "YES"))),
+        *both("splash_str_tweet", lambda lang: question(word("splash_str_tweet", lang))),
+        *both("splash_str_review", lambda lang: question(word("splash_str_review", lang))),
+        *both("splash_str_ranking", lambda lang: question(word("splash_str_ranking", lang))),
+        *both("splash_btn_yes", lambda lang: _answer("splash_btn_yes", lang)),
+        *both("splash_btn_no", lambda lang: _answer("splash_btn_no", lang)),
     ]

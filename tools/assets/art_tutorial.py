@@ -4,17 +4,18 @@ import glyphs
 from canvas import BLACK, WHITE, Pic, smooth_curve, union
 from parts import button, button_text_size, card, plate, put_text
 from sizes import size
+from texts import both, word, words
 
 BUMPER_FILL = (224, 224, 224)
 BUMPER_MARK = (196, 196, 196)
 BUMPER_EDGE = (170, 170, 170)
 
 
-def badge():
+def badge(lang):
     w, h = size("tutorial_text_tutorial")
     p = Pic(w, h)
     p.paint(p.rrect(0, 0, w, h, h / 2), BLACK)
-    put_text(p, "TUTORIAL", w / 2, h / 2, w - 18, h * 0.5, color=WHITE, spacing=0.1)
+    put_text(p, word("tutorial_text_tutorial", lang), w / 2, h / 2, w - 18, h * 0.5, color=WHITE, spacing=0.1)
     return p
 
 
@@ -49,7 +50,8 @@ def finger(pressed):
     return p
 
 
-def help_card():
+def help_card(lang):
+    hold, let_go, line1, line2, line3 = words("tutorial_help", lang)
     w, h = size("tutorial_help")
     p, (bx, by, bw, bh) = card(w, h)
     # A little flight: the thread climbs while held, then drops when let go.
@@ -58,26 +60,26 @@ def help_card():
     path = smooth_curve([(gx + 12, gy + 70), (gx + 60, gy + 46), (gx + 104, gy + 22), (gx + 150, gy + 46), (gx + gw - 20, gy + 74)], 20)
     p.paint(p.stroke(path, 3.0), BLACK)
     p.paint(p.ellipse(gx + gw - 20, gy + 74, 4.0), BLACK)
-    for x, label in ((gx + 58, "HOLD"), (gx + 152, "LET GO")):
-        put_text(p, label, x, gy + 84 - (0 if label == "HOLD" else 64), 70, 10, color=(120, 120, 120), spacing=0.08)
-    put_text(p, "Hold the screen to rise,", w / 2, by + 130, bw - 30, 15)
-    put_text(p, "let go to fall.", w / 2, by + 152, bw - 30, 15)
-    put_text(p, "Fly through the gaps!", w / 2, by + 180, bw - 30, 15)
+    for x, y, label in ((gx + 58, gy + 84, hold), (gx + 152, gy + 20, let_go)):
+        put_text(p, label, x, y, 70, 10, color=(120, 120, 120), spacing=0.08)
+    put_text(p, line1, w / 2, by + 130, bw - 30, 15)
+    put_text(p, line2, w / 2, by + 152, bw - 30, 15)
+    put_text(p, line3, w / 2, by + 180, bw - 30, 15)
     return p
 
 
-def help_title():
+def help_title(lang):
     w, h = size("tutorial_help_title")
     p = Pic(w, h)
     p.paint(p.rrect(0, 0, w, h, h / 2), BLACK)
-    put_text(p, "HOW TO PLAY", w / 2, h / 2, w - 30, h * 0.5, color=WHITE, spacing=0.08)
+    put_text(p, word("tutorial_help_title", lang), w / 2, h / 2, w - 30, h * 0.5, color=WHITE, spacing=0.08)
     return p
 
 
-def help_start():
+def help_start(lang):
     w, h = size("tutorial_help_start")
     p = Pic(w, h)
-    put_text(p, "TAP TO START", w / 2, h / 2, w - 4, h * 0.8, spacing=0.05, outline=2.0, outline_color=WHITE)
+    put_text(p, word("tutorial_help_start", lang), w / 2, h / 2, w - 4, h * 0.8, spacing=0.05, outline=2.0, outline_color=WHITE)
     return p
 
 
@@ -107,35 +109,42 @@ def result(word):
     return p
 
 
-def hint(text):
+def hint(stem, lang):
     w, h = size("tutorial_text_hint")
-    return plate(w, h, [text])
+    return plate(w, h, [word(stem, lang)])
+
+
+def _answer(stem, lang):
+    kw, kh = size("tutorial_skip_btn")
+    # Yes and no share one text size, the smaller of the two.
+    yes, no = word("tutorial_skip_btn_yes", lang), word("tutorial_skip_btn_no", lang)
+    return button(kw, kh, word(stem, lang), text_size=min(button_text_size(kw, kh, yes), button_text_size(kw, kh, no)))
 
 
 def frames():
     sw, sh = size("tutorial_btn_skip")
-    kw, kh = size("tutorial_skip_btn")
     gw, gh = size("tutorial_btn_game")
     qw, qh = size("tutorial_skip_text")
     ew, eh = size("tutorial_text_success")
     return [
-        ("tutorial_btn_skip", button(sw, sh, "SKIP")),
-        ("tutorial_text_tutorial", badge()),
+        *both("tutorial_btn_skip", lambda lang: button(sw, sh, word("tutorial_btn_skip", lang))),
+        *both("tutorial_text_tutorial", badge),
         ("tutorial_finger_1", finger(False)),
         ("tutorial_finger_2", finger(True)),
-        ("tutorial_help", help_card()),
-        ("tutorial_help_title", help_title()),
-        ("tutorial_help_start", help_start()),
-        ("tutorial_skip_text", plate(qw, qh, ["Skip the tutorial?"])),
-        ("tutorial_skip_btn_no", button(kw, kh, "NO", text_size=button_text_size(kw, kh, "YES"))),
-        ("tutorial_skip_btn_yes", button(kw, kh, "YES")),
-        ("tutorial_text_success", plate(ew, eh, ["PRACTICE DONE!", "Now try the real stages."], sizes=[0.56, 0.44])),
-        ("tutorial_btn_game", button(gw, gh, "LET'S GO", glyph=glyphs.play)),
+        *both("tutorial_help", help_card),
+        *both("tutorial_help_title", help_title),
+        *both("tutorial_help_start", help_start),
+        *both("tutorial_skip_text", lambda lang: plate(qw, qh, [word("tutorial_skip_text", lang)])),
+        *both("tutorial_skip_btn_no", lambda lang: _answer("tutorial_skip_btn_no", lang)),
+        *both("tutorial_skip_btn_yes", lambda lang: _answer("tutorial_skip_btn_yes", lang)),
+        *both("tutorial_text_success",
+              lambda lang: plate(ew, eh, list(words("tutorial_text_success", lang)), sizes=[0.56, 0.44])),
+        *both("tutorial_btn_game", lambda lang: button(gw, gh, word("tutorial_btn_game", lang), glyph=glyphs.play)),
         ("tutorial_bumper_top", bumper(True)),
         ("tutorial_bumper_bottom", bumper(False)),
-        ("tutorial_result_success", result("NICE!")),
-        ("tutorial_result_fail", result("OOPS!")),
-        ("tutorial_text_top", hint("Let go to fall")),
-        ("tutorial_text_bottom", hint("Hold to rise")),
-        ("tutorial_text_enemy", hint("Fly through the gap!")),
+        *both("tutorial_result_success", lambda lang: result(word("tutorial_result_success", lang))),
+        *both("tutorial_result_fail", lambda lang: result(word("tutorial_result_fail", lang))),
+        *both("tutorial_text_top", lambda lang: hint("tutorial_text_top", lang)),
+        *both("tutorial_text_bottom", lambda lang: hint("tutorial_text_bottom", lang)),
+        *both("tutorial_text_enemy", lambda lang: hint("tutorial_text_enemy", lang)),
     ]

@@ -21,6 +21,17 @@ BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
 
 _font_cache = {}
+_cmap_cache = {}
+
+
+def missing_glyphs(s, bold=True):
+    """The characters of s that the face draws with has no glyph for (they would come out as boxes)."""
+    path = BOLD_FONT if bold else REGULAR_FONT
+    if path not in _cmap_cache:
+        from fontTools.ttLib import TTFont
+
+        _cmap_cache[path] = set(TTFont(path, fontNumber=JP_FACE, lazy=True).getBestCmap())
+    return sorted({ch for ch in s if ord(ch) not in _cmap_cache[path] and not ch.isspace()})
 
 
 def font(size_pt, bold=True):
@@ -33,6 +44,9 @@ def font(size_pt, bold=True):
 
 def text_ink(s, size, bold=True, spacing=0.0, stroke=0.0):
     """The ink of a line of text as a cropped coverage mask at canvas scale, or None for blank text."""
+    missing = missing_glyphs(s, bold)
+    if missing:
+        raise ValueError(f"no glyph for {missing} in {s!r}")
     f = font(size, bold)
     sw = px(stroke)
     glyphs, x = [], 0.0

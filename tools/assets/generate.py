@@ -5,7 +5,7 @@
 
 Modules, one job each: canvas (drawing surface), parts (buttons, cards, text), glyphs (icons), sizes (the
 frame size table and its reasons), art_* (the pictures of each atlas), spire (the stage-5 outline), atlas
-(packing and frame lists), bodies (collision shapes), fonts, sounds, sheet (the review page).
+(packing and frame lists), bodies (collision shapes), fonts, sounds, icons (the program's icon), sheet (the review page).
 """
 
 import argparse
@@ -24,6 +24,7 @@ from atlas import write_atlas  # noqa: E402
 from bodies import write_bodies  # noqa: E402
 from canvas import Pic  # noqa: E402
 from fonts import write_fonts  # noqa: E402
+from icons import write_icons  # noqa: E402
 from sheet import write_sheet  # noqa: E402
 from sounds import write_sounds  # noqa: E402
 
@@ -52,6 +53,7 @@ def main(argv=None):
     images = _fresh(os.path.join(args.out, "images"))
     fonts_dir = _fresh(os.path.join(args.out, "fonts"))
     sounds_dir = _fresh(os.path.join(args.out, "sounds"))
+    icons_dir = _fresh(os.path.join(args.out, "icons"))
 
     sections = []
     for stem, module in ATLASES:
@@ -63,6 +65,7 @@ def main(argv=None):
     pages = write_fonts(fonts_dir)
     sections.append(("fonts", sorted(pages.items())))
     write_sounds(sounds_dir)
+    write_icons(icons_dir)
     if args.sheet:
         os.makedirs(os.path.dirname(os.path.abspath(args.sheet)), exist_ok=True)
         write_sheet(args.sheet, sections)

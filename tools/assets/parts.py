@@ -45,7 +45,7 @@ def button_text_size(w, h, label, glyph=False, text_h=None):
     text_h = text_h or h * 0.42
     if not glyph:
         return fit(label, w - h * 0.8, text_h, spacing=0.04)
-    return fit(label, w - h * 1.4 - h * 0.42, text_h, spacing=0.04)
+    return fit(label, w - h * 0.9 - h * 0.42, text_h, spacing=0.04)
 
 
 def button(w, h, label, glyph=None, text_h=None, text_size=None):

@@ -57,8 +57,7 @@ SIZES = {
     "main_gameover": (290, 62, "result word over the dimmed run"),
     "main_clear": (250, 66, "result word with a star"),
     "main_all": (300, 66, "result words with stars"),
-    "main_taptostart_jp": (240, 30, "tap-to-start, Japanese"),
-    "main_taptostart_en": (240, 30, "tap-to-start, English"),
+    "main_taptostart": (240, 30, "tap-to-start"),
     "help_frame": (280, 130, "goal card; the goal number goes at 43.77 % of the width, 68.25 % of the height"),
     "help_normal": (280, 130, "the challenge run's card, no goal"),
     "help_text_clear": (250, 34, "goal sentence with room for the goal number at the card's 43.77 %"),
@@ -91,7 +90,7 @@ SIZES = {
     "splash_str": (290, 26, "prompt question, 27.5 points below the frame's top"),
     "splash_btn": (110, 34, "yes / no buttons, 292.5 points above the frame's bottom"),
     # -- tutorial ----------------------------------------------------------------------------------------------
-    "tutorial_btn_skip": (66, 30, "skip button in the top-left corner"),
+    "tutorial_btn_skip": (80, 30, "skip button in the top-left corner; wide enough for スキップ at 14 points"),
     "tutorial_text_tutorial": (100, 24, "blinking badge in the top-right corner"),
     "tutorial_finger": (60, 76, "the finger hint, up and pressed"),
     "tutorial_help": (280, 210, "the how-to-play card at the centre"),
@@ -108,5 +107,6 @@ SIZES = {
 
 
 def size(name):
+    """The size of a frame, by its stem: both languages of a picture share it."""
     w, h, _ = SIZES[name]
     return w, h

@@ -5,6 +5,7 @@
 
 #include "App/AssetNames.h"
 #include "App/CommonFunction.h"
+#include "App/GameText.h"
 #include "App/GameUi.h"
 #include "Game/GameScene.h"
 #include "Game/StageTable.h"
@@ -65,9 +66,9 @@ void EndingLayer::setBG() {
 }
 
 void EndingLayer::setMenu() {
-    const char* resultFrame = !isSuccess   ? "main_gameover.png"
-                              : isAllClear ? "main_all.png"
-                                           : "main_clear.png";
+    const std::string resultFrame = GameText::frameName(!isSuccess   ? "main_gameover_%s.png"
+                                                        : isAllClear ? "main_all_%s.png"
+                                                                     : "main_clear_%s.png");
     engine::Sprite* result = engine::Sprite::createWithSpriteFrameName(resultFrame);
     float resultBottom = center.y;
     if (result) {
@@ -76,14 +77,15 @@ void EndingLayer::setMenu() {
         addChild(result, kTagResult, kTagResult);
         resultBottom = result->getBoundingBox().getMinY();
     } else {
-        engine::log("EndingLayer: no result picture %s", resultFrame);
+        engine::log("EndingLayer: no result picture %s", resultFrame.c_str());
     }
 
     auto* retry = GameUi::createGreyPressedButton(
-        AssetNames::kResumeButtonFrame, [this](engine::Ref* sender) { restartTouched(sender); },
-        kButtonScale);
+        GameText::frameName(AssetNames::kResumeButtonFrame).c_str(),
+        [this](engine::Ref* sender) { restartTouched(sender); }, kButtonScale);
     auto* title = GameUi::createGreyPressedButton(
-        AssetNames::kTitleButtonFrame, [this](engine::Ref* sender) { titleTouched(sender); }, kButtonScale);
+        GameText::frameName(AssetNames::kTitleButtonFrame).c_str(),
+        [this](engine::Ref* sender) { titleTouched(sender); }, kButtonScale);
     if (!retry && !title) {
         engine::log("EndingLayer: no buttons");
         return;
@@ -182,22 +184,11 @@ void EndingLayer::splashCloseTouched() {
 }
 
 std::string EndingLayer::shareText(int platform, int stage, int score) {
-    const char* format = nullptr;
-    const char* url = nullptr;
-    if (platform == engine::kPlatformAndroid) {
-        format = "Android アプリゲーム「%s」 ステージ%dでスコア%d突破！！ #%s %s";
-        url = QUILLORA_STORE_URL_ANDROID;
-    } else if (platform == engine::kPlatformIPhone || platform == engine::kPlatformIPad) {
-        format = "iPhone アプリゲーム「%s」 ステージ%dでスコア%d突破！！ #%s %s";
-        url = QUILLORA_STORE_URL_IOS;
-    } else {
-        return std::string();
-    }
-    const int length = std::snprintf(nullptr, 0, format, kGameTitle, stage, score, kGameTitle, url);
-    if (length <= 0)
-        return std::string();
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, kGameTitle, stage, score, kGameTitle, url);
-    text.resize(static_cast<size_t>(length));
-    return text;
+    const char* title = GameText::get(TextId::GameTitle);
+    if (platform == engine::kPlatformAndroid)
+        return GameText::format(TextId::ShareScoreAndroid, title, stage, score, title,
+                                QUILLORA_STORE_URL_ANDROID);
+    if (platform == engine::kPlatformIPhone || platform == engine::kPlatformIPad)
+        return GameText::format(TextId::ShareScoreIPhone, title, stage, score, title, QUILLORA_STORE_URL_IOS);
+    return std::string();
 }

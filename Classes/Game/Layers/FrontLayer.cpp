@@ -3,6 +3,7 @@
 #include <new>
 
 #include "App/AssetNames.h"
+#include "App/GameText.h"
 #include "Game/Layers/BubbleLayer.h"
 #include "Game/Layers/RainLayer.h"
 #include "Game/Layers/SkinTable.h"
@@ -10,7 +11,6 @@
 #include "Game/Layers/SparkLayer.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
-#include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 
@@ -112,9 +112,8 @@ void FrontLayer::showSkinName() {
     }
 
     const SkinTable::Skin& row = SkinTable::skin(skin);
-    const bool japanese = engine::Device::getCurrentLanguage() == engine::LanguageType::JAPANESE;
     engine::Label* label = engine::Label::createWithTTF(
-        japanese ? row.nameJa : row.nameEn, kNameFont, kNameFontSize, engine::Size(0, 0),
+        GameText::isJapanese() ? row.nameJa : row.nameEn, kNameFont, kNameFontSize, engine::Size(0, 0),
         engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
     if (!label) {
         return;

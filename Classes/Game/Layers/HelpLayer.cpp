@@ -6,12 +6,12 @@
 
 #include "App/AssetNames.h"
 #include "App/CommonFunction.h"
+#include "App/GameText.h"
 #include "App/PrivateUserDefault.h"
 #include "Native/NativeInterface.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
-#include "engine/Device.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
@@ -59,10 +59,7 @@ bool HelpLayer::init(HelpDelegate* helpDelegate, int helpStage, int goal, bool r
 }
 
 std::string HelpLayer::tapToStartFrameName() {
-    const bool japanese = engine::Device::getCurrentLanguage() == engine::LanguageType::JAPANESE;
-    char name[64];
-    std::snprintf(name, sizeof name, "main_taptostart_%s.png", japanese ? "jp" : "en");
-    return name;
+    return GameText::frameName("main_taptostart_%s.png");
 }
 
 void HelpLayer::setBG() {
@@ -74,13 +71,14 @@ void HelpLayer::setBG() {
 void HelpLayer::setHelpSprite(int helpStage, int goal) {
     const bool challenge = PrivateUserDefault::getIsChallengeMode();
 
-    engine::Sprite* card =
-        engine::Sprite::createWithSpriteFrameName(challenge ? "help_normal.png" : "help_frame.png");
+    engine::Sprite* card = engine::Sprite::createWithSpriteFrameName(
+        GameText::frameName(challenge ? "help_normal_%s.png" : "help_frame_%s.png"));
     float cardBottom = center.y;
     if (card) {
         if (!challenge) {
             const engine::Size size = card->getBoundingBox().size;
-            if (engine::Sprite* clear = engine::Sprite::createWithSpriteFrameName("help_text_clear.png")) {
+            if (engine::Sprite* clear = engine::Sprite::createWithSpriteFrameName(
+                    GameText::frameName("help_text_clear_%s.png"))) {
                 clear->setPosition(size.width * 0.5f, size.height * kGoalRowY);
                 card->addChild(clear, kTagClearText, kTagClearText);
             }
@@ -113,18 +111,20 @@ void HelpLayer::setHelpSprite(int helpStage, int goal) {
     }
 
     if (isRevive) {
-        if (engine::Sprite* warning = engine::Sprite::createWithSpriteFrameName("help_warning.png")) {
+        if (engine::Sprite* warning =
+                engine::Sprite::createWithSpriteFrameName(GameText::frameName("help_warning_%s.png"))) {
             warning->setPosition(center.x, winSize.height * 0.82f);
             addChild(warning, kTagWarning, kTagWarning);
             warning->runAction(createPulse());
         }
-        if (engine::Sprite* text = engine::Sprite::createWithSpriteFrameName("help_text_revive.png")) {
+        if (engine::Sprite* text =
+                engine::Sprite::createWithSpriteFrameName(GameText::frameName("help_text_revive_%s.png"))) {
             text->setPosition(center.x, winSize.height * 0.69f);
             addChild(text, kTagReviveText, kTagReviveText);
         }
     } else if (!challenge) {
-        if (engine::Label* label =
-                engine::Label::createWithTTF(format("ステージ%d", helpStage), AssetNames::kMainFont, 32)) {
+        if (engine::Label* label = engine::Label::createWithTTF(
+                GameText::format(TextId::StageName, helpStage), AssetNames::kMainFont, 32)) {
             label->setPosition(center.x, winSize.height * 0.75f);
             addChild(label, kTagStageLabel, kTagStageLabel);
         }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "App/AssetNames.h"
+#include "App/GameText.h"
 #include "App/GameUi.h"
 #include "Native/NativeInterface.h"
 #include "engine/Layer.h"
@@ -40,10 +41,11 @@ void PauseLayer::setBG() {
 
 void PauseLayer::setMenu() {
     auto* resume = GameUi::createGreyPressedButton(
-        AssetNames::kResumeButtonFrame, [this](engine::Ref* sender) { restartTouched(sender); },
-        kButtonScale);
+        GameText::frameName(AssetNames::kResumeButtonFrame).c_str(),
+        [this](engine::Ref* sender) { restartTouched(sender); }, kButtonScale);
     auto* title = GameUi::createGreyPressedButton(
-        AssetNames::kTitleButtonFrame, [this](engine::Ref* sender) { titleTouched(sender); }, kButtonScale);
+        GameText::frameName(AssetNames::kTitleButtonFrame).c_str(),
+        [this](engine::Ref* sender) { titleTouched(sender); }, kButtonScale);
     if (!resume && !title) {
         engine::log("PauseLayer: no buttons");
         return;

@@ -6,6 +6,7 @@
 
 #include "App/AssetNames.h"
 #include "App/CommonFunction.h"
+#include "App/GameText.h"
 #include "VideoAd/VideoAdUtil.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -21,8 +22,8 @@
 namespace {
 
 constexpr const char* kDiskFrame = "revive_disk.png";
-constexpr const char* kReviveTextFrame = "revive_text_revive.png";
-constexpr const char* kSkipFrame = "revive_btn_skip.png";
+constexpr const char* kReviveTextFrame = "revive_text_revive_%s.png";
+constexpr const char* kSkipFrame = "revive_btn_skip_%s.png";
 constexpr const char* kFont = AssetNames::kMainFont;
 constexpr const char* kSound = AssetNames::kPointSound;
 // The failure note: centred in the 60 points under the share prompt's frame, on a white band of its own, and
@@ -92,8 +93,7 @@ void ReviveLayer::setBG() {
 void ReviveLayer::setText(int score, int goal) {
     if (score >= goal)
         return;
-    char text[96];
-    std::snprintf(text, sizeof text, "ステージクリアまで\nあと %d", goal - score);
+    const std::string text = GameText::format(TextId::PointsToClear, goal - score);
     engine::Label* label =
         engine::Label::createWithTTF(text, kFont, 30, engine::Size(0, 0), engine::TextHAlignment::CENTER);
     if (!label)
@@ -128,7 +128,8 @@ void ReviveLayer::setReviveButton() {
         inner->setPosition(diskCenter);
         disk->addChild(inner, kTagInnerDisk, kTagInnerDisk);
     }
-    if (engine::Sprite* text = engine::Sprite::createWithSpriteFrameName(kReviveTextFrame)) {
+    if (engine::Sprite* text =
+            engine::Sprite::createWithSpriteFrameName(GameText::frameName(kReviveTextFrame))) {
         text->setPosition(diskCenter);
         disk->addChild(text, kTagReviveText, kTagReviveText);
         text->runAction(createShake());
@@ -144,10 +145,11 @@ void ReviveLayer::onEnterTransitionDidFinish() {
 void ReviveLayer::setSkipBtn() {
     if (getChildByTag(kTagSkipMenu))
         return;
-    engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(kSkipFrame);
-    engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(kSkipFrame);
+    const std::string skipFrame = GameText::frameName(kSkipFrame);
+    engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(skipFrame);
+    engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(skipFrame);
     if (!normal || !pressed) {
-        engine::log("ReviveLayer: no %s", kSkipFrame);
+        engine::log("ReviveLayer: no %s", skipFrame.c_str());
         return;
     }
     pressed->setColor(engine::Color3B::GRAY);
@@ -246,7 +248,8 @@ void ReviveLayer::onReportVideoAdClosed() {
     isWaitingForVideo = false;
     VideoAdUtil::getInstance()->destroyDelegate();
 
-    if (engine::Label* failure = engine::Label::createWithTTF("動画視聴に失敗しました", kFont, 22)) {
+    if (engine::Label* failure =
+            engine::Label::createWithTTF(GameText::get(TextId::VideoFailed), kFont, 22)) {
         failure->setColor(engine::Color3B::BLACK);
         // Under the share prompt, whose frame stands 60 points above the bottom, so the prompt's question
         // stays clear; black on a white band of its own, readable over the dimmed world.

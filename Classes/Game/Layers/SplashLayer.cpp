@@ -5,6 +5,7 @@
 
 #include "App/AssetNames.h"
 #include "App/CommonFunction.h"
+#include "App/GameText.h"
 #include "App/GameUi.h"
 #include "Native/NativeInterface.h"
 #include "engine/Layer.h"
@@ -16,8 +17,8 @@
 namespace {
 
 using AssetNames::kTapSound;
-constexpr std::array<const char*, 3> kTextFrames = {"splash_str_tweet.png", "splash_str_review.png",
-                                                    "splash_str_ranking.png"};
+constexpr std::array<const char*, 3> kTextFrames = {"splash_str_tweet_%s.png", "splash_str_review_%s.png",
+                                                    "splash_str_ranking_%s.png"};
 constexpr float kFrameBottom = 60.f;
 constexpr float kTextFromTop = 27.5f;
 // The buttons sit above the band the host's rectangle ad covers.
@@ -42,10 +43,10 @@ bool SplashLayer::initWithDelegate(SplashDelegate* splashDelegate, int promptTyp
     return true;
 }
 
-const char* SplashLayer::textFrameName(int promptType) {
+std::string SplashLayer::textFrameName(int promptType) {
     if (promptType < 0 || promptType >= static_cast<int>(kTextFrames.size()))
-        return "";
-    return kTextFrames[static_cast<size_t>(promptType)];
+        return std::string();
+    return GameText::frameName(kTextFrames[static_cast<size_t>(promptType)]);
 }
 
 void SplashLayer::setBG() {
@@ -68,17 +69,17 @@ void SplashLayer::setMenu() {
     }
     const float middleX = box.origin.x + box.size.width * 0.5f;
 
-    const char* textName = textFrameName(type);
-    if (*textName == '\0') {
+    const std::string textName = textFrameName(type);
+    if (textName.empty()) {
         engine::log("SplashLayer: unknown prompt type %d", type);
     } else if (engine::Sprite* text = engine::Sprite::createWithSpriteFrameName(textName)) {
         text->setPosition(middleX, box.origin.y + box.size.height - kTextFromTop);
         addChild(text, kTagText, kTagText);
     }
 
-    auto* yes = GameUi::createGreyPressedButton("splash_btn_yes.png",
+    auto* yes = GameUi::createGreyPressedButton(GameText::frameName("splash_btn_yes_%s.png").c_str(),
                                                 [this](engine::Ref* sender) { yesTouched(sender); });
-    auto* no = GameUi::createGreyPressedButton("splash_btn_no.png",
+    auto* no = GameUi::createGreyPressedButton(GameText::frameName("splash_btn_no_%s.png").c_str(),
                                                [this](engine::Ref* sender) { noTouched(sender); });
     if (!yes && !no) {
         engine::log("SplashLayer: no buttons");

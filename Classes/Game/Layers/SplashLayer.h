@@ -40,8 +40,8 @@ public:
     void noTouched(engine::Ref* sender = nullptr);
 
     int getType() const { return type; }
-    // The text picture of a prompt type; "" for an unknown type.
-    static const char* textFrameName(int type);
+    // The text picture of a prompt type in the player's language; "" for an unknown type.
+    static std::string textFrameName(int type);
 
 protected:
     SplashLayer() = default;

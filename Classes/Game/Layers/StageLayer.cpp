@@ -5,6 +5,7 @@
 
 #include "App/AssetNames.h"
 #include "App/CommonFunction.h"
+#include "App/GameText.h"
 #include "Game/Layers/PlayerActions.h"
 #include "Game/Layers/SkinTable.h"
 #include "Game/Layers/StageRunDelegate.h"
@@ -19,7 +20,7 @@ namespace {
 using AssetNames::kRopeFrame;
 constexpr const char* kRopeHighlightFrame = "main_rope_highlight.png";
 constexpr const char* kBestLineFrame = "main_mark_line_broken.png";
-constexpr const char* kBestMarkFrame = "main_mark_best.png";
+constexpr const char* kBestMarkFrame = "main_mark_best_%s.png";
 
 constexpr float kSpeedX = 2.0f;         // points per frame to the right
 constexpr float kAccelerationY = 0.1f;  // change of the vertical speed per frame
@@ -335,7 +336,8 @@ void StageLayer::createBestLine() {
         addChild(line, kTagBestLine, kTagBestLine);
         line->setVisible(false);
     }
-    if (engine::Sprite* mark = engine::Sprite::createWithSpriteFrameName(kBestMarkFrame)) {
+    if (engine::Sprite* mark =
+            engine::Sprite::createWithSpriteFrameName(GameText::frameName(kBestMarkFrame))) {
         mark->setOpacity(204);
         mark->setAnchorPoint(engine::Vec2(0.5f, 0.f));
         const engine::Size size = mark->getContentSize();
