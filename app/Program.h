@@ -11,6 +11,9 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+// What the window and the page are titled.
+constexpr const char* kGameName = "Quillora";
+
 // `args` are the arguments after the program name.
 int runProgram(const std::vector<std::string>& args);
 

@@ -114,7 +114,7 @@ int runWindow(const Options& options, ProgramApplication& program, std::vector<S
     program.application->initGLContextAttrs();
     askForContext(engine::Application::getContextAttributes());
     // The game's own name for its view, which it would give the view if the engine had none yet.
-    WindowPtr window(SDL_CreateWindow("Velmoss Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    WindowPtr window(SDL_CreateWindow(kGameName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       options.windowWidth, options.windowHeight,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) {
