@@ -6,6 +6,7 @@
 #include "app/FrameRunner.h"
 #include "app/PortraitFrame.h"
 #include "app/WindowInput.h"
+#include "app/WindowRunner.h"
 #include "app/web/Page.h"
 #include "app/web/PageStorage.h"
 #include "engine/Application.h"
@@ -65,7 +66,7 @@ bool WebGame::start() {
     // The page's style sizes the canvas; SDL gives it the device's pixels behind those points.
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-    window_.reset(SDL_CreateWindow("Velmoss Game", 0, 0, cssW >= 1 ? int(cssW) : 320,
+    window_.reset(SDL_CreateWindow(kWindowTitle, 0, 0, cssW >= 1 ? int(cssW) : 320,
                                    cssH >= 1 ? int(cssH) : 480,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) {
