@@ -30,7 +30,6 @@ constexpr int kTagTitleScene = 1;
 constexpr float kFadeDuration = 0.8f;
 constexpr float kMainMenuPadding = 15.f;
 constexpr float kIconPadding = 5.f;
-constexpr const char* kGameTitle = "ピルネト";
 using AssetNames::kTapSound;
 
 }  // namespace

@@ -27,7 +27,6 @@
 namespace {
 
 using AssetNames::kTapSound;
-constexpr const char* kGameTitle = "ピルネト";
 constexpr int kLastStage = StageTable::kStageCount;
 constexpr float kFadeDuration = 0.3f;
 constexpr float kButtonScale = 0.75f;
