@@ -24,19 +24,25 @@ constexpr int kHeight = 960;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kGlBudgetSeconds = 0.002;
 
-// Frames of play; a run that ends is replaced outside the timing, so every timed frame is one of full play.
+// A run that has ended is replaced outside the timing, so every timed frame is one of full play; false (and
+// the benchmark skipped) when it cannot be.
+bool keepPlaying(benchmark::State& state, bench::StageRun& run, engine::Renderer* renderer) {
+    if (!run.isOver())
+        return true;
+    state.PauseTiming();
+    const bool restarted = run.restart(renderer);
+    state.ResumeTiming();
+    if (!restarted)
+        state.SkipWithError("the stage could not be restarted");
+    return restarted;
+}
+
+// Frames of play.
 void flyFrames(benchmark::State& state, engine::Renderer* renderer, bench::StageRun& run) {
     for (auto _ : state) {
         run.step(renderer);
-        if (run.isOver()) {
-            state.PauseTiming();
-            const bool restarted = run.restart(renderer);
-            state.ResumeTiming();
-            if (!restarted) {
-                state.SkipWithError("the stage could not be restarted");
-                return;
-            }
-        }
+        if (!keepPlaying(state, run, renderer))
+            return;
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["points"] = run.getPoints();
@@ -115,15 +121,8 @@ void BM_StormFrameOpenGL(benchmark::State& state) {
             empty += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             busy += busySeconds;
             state.SetIterationTime(busySeconds);
-            if (run.isOver()) {
-                state.PauseTiming();
-                const bool restarted = run.restart(renderer);
-                state.ResumeTiming();
-                if (!restarted) {
-                    state.SkipWithError("the stage could not be restarted");
-                    return;
-                }
-            }
+            if (!keepPlaying(state, run, renderer))
+                return;
         }
         const double n = double(state.iterations());
         state.counters["empty_us"] = empty / n * 1e6;
