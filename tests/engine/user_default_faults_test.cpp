@@ -14,6 +14,7 @@
 #include "engine/UserDefault.h"
 #include "tests/support/Paths.h"
 #include "tests/support/Process.h"
+#include "tests/support/StoreFixture.h"
 
 namespace {
 
@@ -53,29 +54,12 @@ struct Call {
     std::string path;
 };
 
-class UserDefaultFaultsTest : public ::testing::Test {
+class UserDefaultFaultsTest : public testing_support::StoreFixture {
 protected:
     void SetUp() override {
-        engine::setLogToStderr(false);
-        engine::setLogFile(logDir_.file("log.txt"));
-        path_ = dir_.file("UserDefault.xml");
+        StoreFixture::SetUp();
         restart();
     }
-    void TearDown() override {
-        UserDefault::setIoHook(nullptr);
-        UserDefault::setAfterFlush(nullptr);
-        UserDefault::reset();
-        engine::setLogFile("");
-        engine::setLogToStderr(true);
-    }
-
-    UserDefault* restart() {
-        UserDefault::reset();
-        UserDefault::getInstance()->setFilePath(path_);
-        return UserDefault::getInstance();
-    }
-    static UserDefault* store() { return UserDefault::getInstance(); }
-    std::string logText() const { return readTextFile(logDir_.file("log.txt")); }
 
     // Records every step; `failing` fails with `error` each time it comes.
     void watch(Step failing, int error) {
@@ -102,9 +86,6 @@ protected:
         return names;
     }
 
-    testing_support::TempDir dir_;
-    testing_support::TempDir logDir_;
-    std::string path_;
     std::vector<Call> calls_;
 };
 

@@ -27,6 +27,7 @@
 #include "engine/Log.h"
 #include "tests/support/Paths.h"
 #include "tests/support/Process.h"
+#include "tests/support/StoreFixture.h"
 
 namespace {
 
@@ -52,34 +53,17 @@ std::string entryXml(const std::string& key, const std::string& type, const std:
     return "<userDefault><entry key=\"" + key + "\" type=\"" + type + "\">" + text + "</entry></userDefault>";
 }
 
-class UserDefaultTest : public ::testing::Test {
+class UserDefaultTest : public testing_support::StoreFixture {
 protected:
     void SetUp() override {
-        engine::setLogToStderr(false);
-        engine::setLogFile(logDir_.file("log.txt"));
-        path_ = dir_.file("UserDefault.xml");
+        StoreFixture::SetUp();
         restart();
     }
     void TearDown() override {
-        UserDefault::reset();
+        StoreFixture::TearDown();
         engine::FileUtils::reset();
         engine::Clock::useSystemTime();
-        engine::setLogFile("");
-        engine::setLogToStderr(true);
     }
-
-    // A fresh instance on the same file, as after the program starts again.
-    UserDefault* restart() {
-        UserDefault::reset();
-        UserDefault::getInstance()->setFilePath(path_);
-        return UserDefault::getInstance();
-    }
-    static UserDefault* store() { return UserDefault::getInstance(); }
-    std::string logText() const { return readTextFile(logDir_.file("log.txt")); }
-
-    TempDir dir_;
-    TempDir logDir_;
-    std::string path_;
 };
 
 using Value = std::variant<std::string, bool, int, float>;

@@ -16,6 +16,7 @@
 #include "engine/UserDefault.h"
 #include "tests/support/Paths.h"
 #include "tests/support/Process.h"
+#include "tests/support/StoreFixture.h"
 
 namespace {
 
@@ -26,25 +27,8 @@ using testing_support::TempDir;
 using testing_support::readTextFile;
 using testing_support::writeTextFile;
 
-class UnreadableRecordsTest : public ::testing::Test {
+class UnreadableRecordsTest : public testing_support::StoreFixture {
 protected:
-    void SetUp() override {
-        engine::setLogToStderr(false);
-        engine::setLogFile(logDir_.file("log.txt"));
-        path_ = dir_.file("UserDefault.xml");
-    }
-    void TearDown() override {
-        UserDefault::reset();
-        engine::setLogFile("");
-        engine::setLogToStderr(true);
-    }
-
-    UserDefault* restart() {
-        UserDefault::reset();
-        UserDefault::getInstance()->setFilePath(path_);
-        return UserDefault::getInstance();
-    }
-    std::string logText() const { return readTextFile(logDir_.file("log.txt")); }
     // The names the store has kept aside, oldest first.
     std::vector<std::string> keptAside() const {
         std::vector<std::string> names;
@@ -60,10 +44,6 @@ protected:
         for (const std::string& name : keptAside())
             fs::remove_all(name);
     }
-
-    TempDir dir_;
-    TempDir logDir_;
-    std::string path_;
 };
 
 // A FIFO would block the start for good and a device like /dev/zero never ends: neither is opened. Each is
