@@ -49,7 +49,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(int widthPixels, int he
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
-    : renderer_(renderer), surface_(surface) {
+    : renderer_(renderer), surface_(surface), backdropAsColumn_(surface == nullptr) {
     pending_.reserve(6 * 256);
 }
 
@@ -58,6 +58,7 @@ SdlRenderer::~SdlRenderer() {
     for (Texture2D* texture : uploaded_)
         texture->dropBackendCopy(this);
     uploaded_.clear();
+    columnTexture_.reset();
     SDL_DestroyRenderer(renderer_);
     if (surface_)
         SDL_FreeSurface(surface_);
@@ -89,6 +90,7 @@ void SdlRenderer::beginFrame(const Size& designSize, const Color4B& clear) {
 
     clearColor_ = clear;
     clearPending_ = true;
+    drewColumn_ = false;
     // Nothing spills onto the bars.
     SDL_RenderSetClipRect(renderer_, &frameRect_);
 }
@@ -131,21 +133,47 @@ bool oneColor(const SDL_Vertex* v) {
     return true;
 }
 
+// A rectangle from y0 to y1 whose colour runs only from its top edge (`high`) to its bottom one (`low`).
+bool verticalColors(const SDL_Vertex* v, float y0, SDL_Color& high, SDL_Color& low) {
+    bool haveHigh = false, haveLow = false;
+    for (int k = 0; k < 6; ++k) {
+        const bool top = v[k].position.y == y0;
+        SDL_Color& edge = top ? high : low;
+        bool& have = top ? haveHigh : haveLow;
+        if (!have)
+            edge = v[k].color;
+        else if (!sameColor(edge, v[k].color))
+            return false;
+        have = true;
+    }
+    return haveHigh && haveLow;
+}
+
+// The colour a vertical gradient gives the pixel row whose centre is at `centre`.
+SDL_Color rowColor(const SDL_Color& high, const SDL_Color& low, float y0, float y1, float centre) {
+    const float t = std::clamp((centre - y0) / (y1 - y0), 0.f, 1.f);
+    auto mix = [&](Uint8 a, Uint8 b) { return Uint8(std::lround(a + (float(b) - float(a)) * t)); };
+    return SDL_Color{mix(high.r, low.r), mix(high.g, low.g), mix(high.b, low.b), 255};
+}
+
 }  // namespace
 
-void SdlRenderer::clearUnlessCovered() {
+bool SdlRenderer::clearUnlessCovered() {
     if (!clearPending_)
-        return;
+        return false;
     clearPending_ = false;
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const bool bars = frameRect_.w < width || frameRect_.h < height;
-    // A backdrop over the whole frame hides the clear; its largest one-colour part is then what the frame
-    // is cleared to instead (a clear costs next to nothing on OpenGL, a fill costs every pixel).
+    // A backdrop over the whole frame hides the clear. As a column it needs none; otherwise its largest
+    // one-colour part is what the frame is cleared to instead (a clear costs next to nothing on OpenGL, a
+    // fill costs every pixel).
     Color4B color = clearColor_;
     bool paint = true;
+    bool asColumn = false;
     if (pendingCoversFrame()) {
-        paint = takeLargestFlatPart(color);
+        asColumn = backdropAsColumn_ && paintColumn() && uploadColumn();
+        paint = !asColumn && takeLargestFlatPart(color);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -164,6 +192,10 @@ void SdlRenderer::clearUnlessCovered() {
         }
     }
     SDL_RenderSetClipRect(renderer_, &frameRect_);
+    if (asColumn)
+        drawColumn();
+    drewColumn_ = asColumn;
+    return asColumn;
 }
 
 // The pending batch is opaque colour made of axis-aligned rectangles (two triangles each) that together
@@ -238,26 +270,16 @@ const std::vector<SDL_Vertex>& SdlRenderer::flatRows() {
     for (size_t i = 0; i < pending_.size(); i += 6) {
         const SDL_Vertex* v = pending_.data() + i;
         float x0, y0, x1, y1;
-        const bool rectangle = pending_.size() % 6 == 0 && isRectangle(v, x0, y0, x1, y1);
         SDL_Color high{}, low{};
-        bool vertical = rectangle && !oneColor(v);
-        for (int k = 0; vertical && k < 6; ++k) {
-            SDL_Color& edge = v[k].position.y == y0 ? high : low;
-            const bool first = v[k].position.y == y0 ? high.a == 0 : low.a == 0;
-            if (first)
-                edge = v[k].color;
-            else if (!sameColor(edge, v[k].color))
-                vertical = false;
-        }
+        const bool vertical = pending_.size() % 6 == 0 && isRectangle(v, x0, y0, x1, y1) && !oneColor(v) &&
+                              verticalColors(v, y0, high, low);
         if (!vertical) {
             flat_.insert(flat_.end(), v, v + 6);
             continue;
         }
         const int from = int(std::lround(y0)), to = int(std::lround(y1));
         for (int row = from; row < to; ++row) {
-            const float t = std::clamp((float(row) + 0.5f - y0) / (y1 - y0), 0.f, 1.f);
-            auto mix = [&](Uint8 a, Uint8 b) { return Uint8(std::lround(a + (float(b) - float(a)) * t)); };
-            const SDL_Color c{mix(high.r, low.r), mix(high.g, low.g), mix(high.b, low.b), 255};
+            const SDL_Color c = rowColor(high, low, y0, y1, float(row) + 0.5f);
             const float top = float(row), bottom = float(row + 1);
             const SDL_Vertex quad[6] = {{{x0, bottom}, c, {}}, {{x1, bottom}, c, {}}, {{x0, top}, c, {}},
                                         {{x0, top}, c, {}},    {{x1, bottom}, c, {}}, {{x1, top}, c, {}}};
@@ -265,6 +287,64 @@ const std::vector<SDL_Vertex>& SdlRenderer::flatRows() {
         }
     }
     return flat_;
+}
+
+// The covering backdrop, one texel per pixel row of the frame: each row takes the colour its centre gets
+// from the last rectangle over it, rounded as the software target's flat rows are. False when a
+// rectangle's colour also runs across.
+bool SdlRenderer::paintColumn() {
+    const int rows = frameRect_.h;
+    if (rows <= 0)
+        return false;
+    column_.assign(size_t(rows), 0);
+    const float top = float(frameRect_.y);
+    for (size_t i = 0; i < pending_.size(); i += 6) {
+        const SDL_Vertex* v = pending_.data() + i;
+        float x0, y0, x1, y1;
+        SDL_Color high{}, low{};
+        if (!isRectangle(v, x0, y0, x1, y1) || !verticalColors(v, y0, high, low))
+            return false;
+        // The rows whose centres lie in [y0, y1).
+        const int from = std::max(0, int(std::ceil(y0 - 0.5f - top)));
+        const int to = std::min(rows, int(std::ceil(y1 - 0.5f - top)));
+        for (int row = from; row < to; ++row) {
+            const SDL_Color c = rowColor(high, low, y0, y1, top + float(row) + 0.5f);
+            column_[size_t(row)] = 0xff000000u | Uint32(c.r) << 16 | Uint32(c.g) << 8 | Uint32(c.b);
+        }
+    }
+    return true;
+}
+
+// The column into its texture, sent again only when it changed (a backdrop mostly stays as it is).
+bool SdlRenderer::uploadColumn() {
+    const int rows = int(column_.size());
+    if (!columnTexture_ || columnRows_ != rows) {
+        columnTexture_.reset(
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, rows));
+        columnRows_ = rows;
+        columnShown_.clear();
+        if (!columnTexture_) {
+            log("SdlRenderer: no backdrop texture of %d rows, drawing its quads: %s", rows, SDL_GetError());
+            backdropAsColumn_ = false;
+            return false;
+        }
+        SDL_SetTextureBlendMode(columnTexture_.get(), SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(columnTexture_.get(), SDL_ScaleModeNearest);
+    }
+    if (column_ != columnShown_) {
+        if (SDL_UpdateTexture(columnTexture_.get(), nullptr, column_.data(), int(sizeof(Uint32))) != 0) {
+            log("SdlRenderer: cannot fill the backdrop texture: %s", SDL_GetError());
+            return false;
+        }
+        columnShown_ = column_;
+    }
+    return true;
+}
+
+// The column stretched over the frame: nearest sampling gives each pixel row its own texel.
+void SdlRenderer::drawColumn() {
+    if (SDL_RenderCopy(renderer_, columnTexture_.get(), nullptr, &frameRect_) != 0)
+        log("SdlRenderer: drawing failed: %s", SDL_GetError());
 }
 
 void SdlRenderer::drawTriangles(const Texture2D* texture, const Vertex* vertices, int count) {
@@ -379,8 +459,11 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
 void SdlRenderer::flush() {
     if (pending_.empty())
         return;
-    clearUnlessCovered();
     ++batchCount_;
+    if (clearUnlessCovered()) {
+        pending_.clear();
+        return;
+    }
     // Opaque colour needs no blending, and SDL's software renderer then fills instead of blending.
     if (!pendingSdlTexture_)
         SDL_SetRenderDrawBlendMode(renderer_, pendingOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

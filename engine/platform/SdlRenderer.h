@@ -34,6 +34,15 @@ public:
     int getBatchCount() const override { return batchCount_; }
     int getTriangleCount() const { return triangleCount_; }
 
+    // An opaque backdrop of gradient bands over the whole frame, drawn first, can go out as one quad with a
+    // texture of one texel per pixel row instead of its bands: the pixels the software target gives the
+    // bands, but a rasteriser on the CPU (llvmpipe) pays per triangle and per tile each thin band crosses.
+    // On by default for a window; the software target fills its bands row by row and keeps them.
+    void setBackdropAsColumn(bool on) { backdropAsColumn_ = on; }
+    bool getBackdropAsColumn() const { return backdropAsColumn_; }
+    // The last frame's backdrop went out as a column.
+    bool getDrewBackdropAsColumn() const { return drewColumn_; }
+
     // A window's back buffer is gone once shown, so a window keeps a copy of each frame only when asked.
     void setKeepLastFrame(bool keep) { keepLastFrame_ = keep; }
     // PNG of the last finished frame (software target: its surface). False and a log line on failure.
@@ -55,10 +64,14 @@ private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     void flush();
     // The clear beginFrame asked for, done before the first batch goes out unless that batch hides it.
-    void clearUnlessCovered();
+    // True when it drew the pending batch itself (as a column).
+    bool clearUnlessCovered();
     bool pendingCoversFrame();
     bool takeLargestFlatPart(Color4B& color);
     const std::vector<SDL_Vertex>& flatRows();
+    bool paintColumn();
+    bool uploadColumn();
+    void drawColumn();
     SDL_Texture* textureFor(const Texture2D* texture);
 
     SDL_Renderer* renderer_ = nullptr;
@@ -80,6 +93,15 @@ private:
     std::vector<std::pair<float, float>> spans_;  // reused: rows the first batch covers
     std::vector<SDL_Vertex> flat_;                // reused: gradients as flat rows (software)
     std::vector<Texture2D*> uploaded_;            // textures holding a copy made by this renderer
+    struct TextureDeleter {
+        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    };
+    bool backdropAsColumn_;
+    bool drewColumn_ = false;
+    std::unique_ptr<SDL_Texture, TextureDeleter> columnTexture_;
+    int columnRows_ = 0;
+    std::vector<Uint32> column_;       // reused: the backdrop's row colours (ARGB)
+    std::vector<Uint32> columnShown_;  // what the texture holds
     int batchCount_ = 0;
     int triangleCount_ = 0;
 };

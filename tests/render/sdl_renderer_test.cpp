@@ -290,3 +290,80 @@ TEST_F(SdlRendererTest, AnOpaqueBackdropStandsInForTheClear) {
 }
 
 }  // namespace
+
+// The backdrop drawn as a column texture gives every pixel the colour its bands give it: the same frame,
+// pixel for pixel, as the bands filled row by row, bars and gaps included. A band whose colour also runs
+// across cannot be a column and goes out as it is.
+TEST_F(SdlRendererTest, ABackdropAsAColumnDrawsTheSamePixelsAsItsBands) {
+    const Color4B blue = render_test::BLUE, red = render_test::RED, green = render_test::GREEN;
+    auto quad = [](float y0, float y1, const Color4B& low, const Color4B& high, const Color4B& highRight) {
+        return std::vector<Vertex>{{{0, y0}, {}, low},  {{320, y0}, {}, low}, {{0, y1}, {}, high},
+                                   {{0, y1}, {}, high}, {{320, y0}, {}, low}, {{320, y1}, {}, highRight}};
+    };
+    auto band = [&](float y0, float y1, const Color4B& low, const Color4B& high) {
+        return quad(y0, y1, low, high, high);
+    };
+    const Color4B dusk{20, 40, 80, 255}, sand{201, 100, 51, 255};
+    struct Case {
+        const char* name;
+        int width, height;
+        std::vector<std::vector<Vertex>> quads;
+        bool asColumn;  // whether it can go out as one
+    };
+    const Case cases[] = {
+        {"flat parts and gradients",
+         640,
+         960,
+         {band(0, 100, blue, blue), band(100, 300, dusk, sand), band(300, 480, green, red)},
+         true},
+        {"bands off whole pixels",
+         640,
+         960,
+         {band(0, 100.3f, dusk, sand), band(100.3f, 480, sand, blue)},
+         true},
+        {"a later band over an earlier one",
+         640,
+         960,
+         {band(0, 480, dusk, sand), band(200, 260, red, blue)},
+         true},
+        {"bars left and right", 800, 960, {band(0, 240, red, dusk), band(240, 480, dusk, sand)}, true},
+        {"bars above and below", 640, 1200, {band(0, 240, red, dusk), band(240, 480, dusk, sand)}, true},
+        {"a band running across",
+         640,
+         960,
+         {band(0, 240, red, red), quad(240, 480, blue, blue, green)},
+         false},
+        {"a gap", 640, 960, {band(0, 200, red, red), band(210, 480, dusk, sand)}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Vertex> all;
+        for (const auto& q : c.quads)
+            all.insert(all.end(), q.begin(), q.end());
+        auto bands = engine::SdlRenderer::createSoftware(c.width, c.height);
+        auto column = engine::SdlRenderer::createSoftware(c.width, c.height);
+        ASSERT_NE(bands, nullptr);
+        ASSERT_NE(column, nullptr);
+        EXPECT_FALSE(bands->getBackdropAsColumn());  // a software target fills its bands
+        column->setBackdropAsColumn(true);
+        for (int frame = 0; frame < 2; ++frame) {  // the second frame reuses the column texture
+            for (engine::SdlRenderer* r : {bands.get(), column.get()}) {
+                r->beginFrame({320, 480}, render_test::WHITE);
+                r->drawTriangles(nullptr, all.data(), int(all.size()));
+                r->endFrame();
+                EXPECT_EQ(r->getBatchCount(), 1);
+            }
+            EXPECT_EQ(column->getDrewBackdropAsColumn(), c.asColumn);
+            EXPECT_FALSE(bands->getDrewBackdropAsColumn());
+            int differing = 0;
+            for (int y = 0; y < c.height; ++y) {
+                for (int x = 0; x < c.width; x += 7) {
+                    const Color4B a = render_test::readPixel(bands->getSurface(), x, y);
+                    const Color4B b = render_test::readPixel(column->getSurface(), x, y);
+                    differing += !(a.r == b.r && a.g == b.g && a.b == b.b);
+                }
+            }
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
