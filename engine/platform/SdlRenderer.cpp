@@ -360,21 +360,36 @@ void SdlRenderer::drawTriangles(const Texture2D* texture, const Vertex* vertices
         if (texture && !pendingSdlTexture_)
             return;
     }
-    const float left = float(frameRect_.x);
-    const float bottom = float(frameRect_.y + frameRect_.h);
+    const float left = float(frameRect_.x), right = float(frameRect_.x + frameRect_.w);
+    const float top = float(frameRect_.y), bottom = float(frameRect_.y + frameRect_.h);
     const size_t start = pending_.size();
     pending_.resize(start + size_t(count));
-    SDL_Vertex* out = pending_.data() + start;
-    for (int i = 0; i < count; ++i) {
-        const Vertex& v = vertices[i];
-        out[i].position.x = left + v.position.x * scale_;
-        out[i].position.y = bottom - v.position.y * scale_;
-        out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
-        pendingOpaque_ = pendingOpaque_ && v.color.a == 255;
-        out[i].tex_coord.x = v.texCoord.x;
-        out[i].tex_coord.y = v.texCoord.y;
+    size_t kept = start;
+    for (int i = 0; i < count; i += 3) {
+        SDL_Vertex* out = pending_.data() + kept;
+        for (int k = 0; k < 3; ++k) {
+            const Vertex& v = vertices[i + k];
+            out[k].position.x = left + v.position.x * scale_;
+            out[k].position.y = bottom - v.position.y * scale_;
+            out[k].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+            out[k].tex_coord.x = v.texCoord.x;
+            out[k].tex_coord.y = v.texCoord.y;
+        }
+        // Wholly beyond one edge of the frame it colours no pixel: the rasteriser need not set it up (a
+        // stage's rope and rain start off the screen).
+        auto beyond = [out](auto&& outside) { return outside(out[0]) && outside(out[1]) && outside(out[2]); };
+        if (beyond([&](const SDL_Vertex& v) { return v.position.x <= left; }) ||
+            beyond([&](const SDL_Vertex& v) { return v.position.x >= right; }) ||
+            beyond([&](const SDL_Vertex& v) { return v.position.y <= top; }) ||
+            beyond([&](const SDL_Vertex& v) { return v.position.y >= bottom; })) {
+            continue;
+        }
+        pendingOpaque_ =
+            pendingOpaque_ && out[0].color.a == 255 && out[1].color.a == 255 && out[2].color.a == 255;
+        kept += 3;
     }
-    triangleCount_ += count / 3;
+    pending_.resize(kept);
+    triangleCount_ += int(kept - start) / 3;
 }
 
 void SdlRenderer::fillFrame(const Color4B& color) {

@@ -32,6 +32,7 @@ public:
     // Sends the last batch; a window target then shows the frame.
     void endFrame() override;
     int getBatchCount() const override { return batchCount_; }
+    // Triangles sent in the last frame; those wholly off the frame are not.
     int getTriangleCount() const { return triangleCount_; }
 
     // An opaque backdrop of gradient bands over the whole frame, drawn first, can go out as one quad with a

@@ -367,3 +367,42 @@ TEST_F(SdlRendererTest, ABackdropAsAColumnDrawsTheSamePixelsAsItsBands) {
         }
     }
 }
+
+// A triangle wholly beyond one edge of the frame colours nothing and is not sent; one reaching into the
+// frame by any part is, and draws there.
+TEST_F(SdlRendererTest, TrianglesOffTheFrameAreNotSent) {
+    const Color4B red = render_test::RED;
+    auto triangle = [&](float x, float y, float size) {
+        return std::vector<Vertex>{{{x, y}, {}, red}, {{x + size, y}, {}, red}, {{x, y + size}, {}, red}};
+    };
+    const struct {
+        const char* name;
+        std::vector<Vertex> vertices;
+        int sent;
+    } cases[] = {
+        {"left", triangle(-60, 200, 50), 0},
+        {"right", triangle(330, 200, 50), 0},
+        {"above", triangle(100, 490, 50), 0},
+        {"below", triangle(100, -60, 50), 0},
+        {"touching the left edge from outside", triangle(-50, 200, 50), 0},
+        {"reaching in from the left", triangle(-40, 200, 50), 1},
+        {"across a corner", triangle(-20, -20, 60), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Bars left and right: what lies beyond the frame's edge would land on them.
+        auto renderer = engine::SdlRenderer::createSoftware(800, 960);
+        ASSERT_NE(renderer, nullptr);
+        renderer->beginFrame({320, 480}, render_test::WHITE);
+        renderer->drawTriangles(nullptr, c.vertices.data(), int(c.vertices.size()));
+        renderer->endFrame();
+        EXPECT_EQ(renderer->getTriangleCount(), c.sent);
+        EXPECT_EQ(renderer->getBatchCount(), c.sent);
+    }
+    auto renderer = engine::SdlRenderer::createSoftware(640, 960);
+    renderer->beginFrame({320, 480}, render_test::WHITE);
+    const std::vector<Vertex> in = triangle(-40, 200, 50);
+    renderer->drawTriangles(nullptr, in.data(), 3);
+    renderer->endFrame();
+    EXPECT_TRUE(render_test::near(render_test::readPixel(renderer->getSurface(), 4, 960 - 404), red));
+}
