@@ -173,7 +173,8 @@ bool SdlRenderer::clearUnlessCovered() {
     bool asColumn = false;
     if (pendingCoversFrame()) {
         asColumn = backdropAsColumn_ && paintColumn() && uploadColumn();
-        paint = !asColumn && takeLargestFlatPart(color);
+        // A clear is all but free; every drawn pixel is shaded. With bars the frame is filled, not cleared.
+        paint = asColumn ? !bars && takeFlatRows(color) : takeLargestFlatPart(color);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -297,6 +298,7 @@ bool SdlRenderer::paintColumn() {
     if (rows <= 0)
         return false;
     column_.assign(size_t(rows), 0);
+    clearedFrom_ = clearedTo_ = 0;
     const float top = float(frameRect_.y);
     for (size_t i = 0; i < pending_.size(); i += 6) {
         const SDL_Vertex* v = pending_.data() + i;
@@ -341,10 +343,42 @@ bool SdlRenderer::uploadColumn() {
     return true;
 }
 
-// The column stretched over the frame: nearest sampling gives each pixel row its own texel.
+// Of a column: its longest run of one-colour rows, when tall enough to be worth a clear, which then
+// paints them (the column is drawn above and below it). False when there is none.
+bool SdlRenderer::takeFlatRows(Color4B& color) {
+    // A tile of the rasteriser (llvmpipe's are 64 pixels) and more: a shorter run saves next to nothing.
+    constexpr int kLeastRows = 64;
+    const int rows = int(column_.size());
+    int bestFrom = 0, bestTo = 0;
+    for (int from = 0; from < rows;) {
+        int to = from + 1;
+        while (to < rows && column_[size_t(to)] == column_[size_t(from)])
+            ++to;
+        if (to - from > bestTo - bestFrom)
+            bestFrom = from, bestTo = to;
+        from = to;
+    }
+    if (bestTo - bestFrom < kLeastRows)
+        return false;
+    clearedFrom_ = bestFrom;
+    clearedTo_ = bestTo;
+    const Uint32 argb = column_[size_t(bestFrom)];
+    color = Color4B(Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), 255);
+    return true;
+}
+
+// The column stretched over the frame, but for the rows the clear painted: nearest sampling gives each
+// pixel row its own texel.
 void SdlRenderer::drawColumn() {
-    if (SDL_RenderCopy(renderer_, columnTexture_.get(), nullptr, &frameRect_) != 0)
-        log("SdlRenderer: drawing failed: %s", SDL_GetError());
+    const int parts[2][2] = {{0, clearedFrom_}, {clearedTo_, int(column_.size())}};
+    for (const auto& [from, to] : parts) {
+        if (to <= from)
+            continue;
+        const SDL_Rect source{0, from, 1, to - from};
+        const SDL_Rect target{frameRect_.x, frameRect_.y + from, frameRect_.w, to - from};
+        if (SDL_RenderCopy(renderer_, columnTexture_.get(), &source, &target) != 0)
+            log("SdlRenderer: drawing failed: %s", SDL_GetError());
+    }
 }
 
 void SdlRenderer::drawTriangles(const Texture2D* texture, const Vertex* vertices, int count) {

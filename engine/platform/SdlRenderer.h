@@ -72,6 +72,7 @@ private:
     const std::vector<SDL_Vertex>& flatRows();
     bool paintColumn();
     bool uploadColumn();
+    bool takeFlatRows(Color4B& color);
     void drawColumn();
     SDL_Texture* textureFor(const Texture2D* texture);
 
@@ -101,8 +102,9 @@ private:
     bool drewColumn_ = false;
     std::unique_ptr<SDL_Texture, TextureDeleter> columnTexture_;
     int columnRows_ = 0;
-    std::vector<Uint32> column_;       // reused: the backdrop's row colours (ARGB)
-    std::vector<Uint32> columnShown_;  // what the texture holds
+    std::vector<Uint32> column_;           // reused: the backdrop's row colours (ARGB)
+    std::vector<Uint32> columnShown_;      // what the texture holds
+    int clearedFrom_ = 0, clearedTo_ = 0;  // rows of the column the clear paints
     int batchCount_ = 0;
     int triangleCount_ = 0;
 };
