@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "engine/LoadTimes.h"
 #include "engine/Log.h"
@@ -59,6 +60,7 @@ SdlRenderer::~SdlRenderer() {
         texture->dropBackendCopy(this);
     uploaded_.clear();
     columnTexture_.reset();
+    lastBackdrop_.clear();
     SDL_DestroyRenderer(renderer_);
     if (surface_)
         SDL_FreeSurface(surface_);
@@ -171,8 +173,16 @@ bool SdlRenderer::clearUnlessCovered() {
     Color4B color = clearColor_;
     bool paint = true;
     bool asColumn = false;
-    if (pendingCoversFrame()) {
+    if (sameBackdropAsLast()) {
+        // The column and its texture are as the last frame left them.
+        asColumn = true;
+        paint = !bars && takeFlatRows(color);
+    } else if (pendingCoversFrame()) {
         asColumn = backdropAsColumn_ && paintColumn() && uploadColumn();
+        if (asColumn) {
+            lastBackdrop_ = pending_;
+            lastBackdropFrame_ = frameRect_;
+        }
         // A clear is all but free; every drawn pixel is shaded. With bars the frame is filled, not cleared.
         paint = asColumn ? !bars && takeFlatRows(color) : takeLargestFlatPart(color);
     }
@@ -298,7 +308,7 @@ bool SdlRenderer::paintColumn() {
     if (rows <= 0)
         return false;
     column_.assign(size_t(rows), 0);
-    clearedFrom_ = clearedTo_ = 0;
+    lastBackdrop_.clear();
     const float top = float(frameRect_.y);
     for (size_t i = 0; i < pending_.size(); i += 6) {
         const SDL_Vertex* v = pending_.data() + i;
@@ -315,6 +325,15 @@ bool SdlRenderer::paintColumn() {
         }
     }
     return true;
+}
+
+// The pending batch is the backdrop the last frame drew as a column, on the same frame: a stage's backdrop
+// stays for seconds, and checking it again costs more than comparing it.
+bool SdlRenderer::sameBackdropAsLast() const {
+    return backdropAsColumn_ && !pendingSdlTexture_ && pendingOpaque_ && columnTexture_ &&
+           !lastBackdrop_.empty() && pending_.size() == lastBackdrop_.size() &&
+           SDL_RectEquals(&frameRect_, &lastBackdropFrame_) &&
+           std::memcmp(pending_.data(), lastBackdrop_.data(), pending_.size() * sizeof(SDL_Vertex)) == 0;
 }
 
 // The column into its texture, sent again only when it changed (a backdrop mostly stays as it is).
@@ -346,6 +365,7 @@ bool SdlRenderer::uploadColumn() {
 // Of a column: its longest run of one-colour rows, when tall enough to be worth a clear, which then
 // paints them (the column is drawn above and below it). False when there is none.
 bool SdlRenderer::takeFlatRows(Color4B& color) {
+    clearedFrom_ = clearedTo_ = 0;
     // A tile of the rasteriser (llvmpipe's are 64 pixels) and more: a shorter run saves next to nothing.
     constexpr int kLeastRows = 64;
     const int rows = int(column_.size());

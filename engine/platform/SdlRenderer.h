@@ -70,6 +70,7 @@ private:
     bool pendingCoversFrame();
     bool takeLargestFlatPart(Color4B& color);
     const std::vector<SDL_Vertex>& flatRows();
+    bool sameBackdropAsLast() const;
     bool paintColumn();
     bool uploadColumn();
     bool takeFlatRows(Color4B& color);
@@ -102,9 +103,11 @@ private:
     bool drewColumn_ = false;
     std::unique_ptr<SDL_Texture, TextureDeleter> columnTexture_;
     int columnRows_ = 0;
-    std::vector<Uint32> column_;           // reused: the backdrop's row colours (ARGB)
-    std::vector<Uint32> columnShown_;      // what the texture holds
-    int clearedFrom_ = 0, clearedTo_ = 0;  // rows of the column the clear paints
+    std::vector<Uint32> column_;            // reused: the backdrop's row colours (ARGB)
+    std::vector<Uint32> columnShown_;       // what the texture holds
+    int clearedFrom_ = 0, clearedTo_ = 0;   // rows of the column the clear paints
+    std::vector<SDL_Vertex> lastBackdrop_;  // the batch the column was painted from
+    SDL_Rect lastBackdropFrame_{0, 0, 0, 0};
     int batchCount_ = 0;
     int triangleCount_ = 0;
 };

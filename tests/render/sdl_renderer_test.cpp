@@ -411,3 +411,35 @@ TEST_F(SdlRendererTest, TrianglesOffTheFrameAreNotSent) {
     renderer->endFrame();
     EXPECT_TRUE(render_test::near(render_test::readPixel(renderer->getSurface(), 4, 960 - 404), red));
 }
+
+// The column is painted again whenever the backdrop or the frame it covers changes, and only then reused.
+TEST_F(SdlRendererTest, AChangedBackdropIsPaintedAgain) {
+    auto band = [](float y0, float y1, const Color4B& low, const Color4B& high) {
+        return std::vector<Vertex>{{{0, y0}, {}, low},  {{320, y0}, {}, low}, {{0, y1}, {}, high},
+                                   {{0, y1}, {}, high}, {{320, y0}, {}, low}, {{320, y1}, {}, high}};
+    };
+    const std::vector<Vertex> dusk = band(0, 480, {20, 40, 80, 255}, {201, 100, 51, 255});
+    const std::vector<Vertex> dawn = band(0, 480, {201, 100, 51, 255}, {20, 40, 80, 255});
+    const struct {
+        const std::vector<Vertex>* backdrop;
+        engine::Size design;
+    } frames[] = {{&dusk, {320, 480}}, {&dawn, {320, 480}}, {&dusk, {320, 480}}, {&dusk, {320, 400}}};
+    auto bands = engine::SdlRenderer::createSoftware(640, 960);
+    auto column = engine::SdlRenderer::createSoftware(640, 960);
+    column->setBackdropAsColumn(true);
+    for (size_t f = 0; f < std::size(frames); ++f) {
+        SCOPED_TRACE(f);
+        for (engine::SdlRenderer* r : {bands.get(), column.get()}) {
+            r->beginFrame(frames[f].design, render_test::WHITE);
+            r->drawTriangles(nullptr, frames[f].backdrop->data(), int(frames[f].backdrop->size()));
+            r->endFrame();
+        }
+        EXPECT_TRUE(column->getDrewBackdropAsColumn());
+        for (int y = 0; y < 960; y += 3) {
+            const Color4B a = render_test::readPixel(bands->getSurface(), 320, y);
+            const Color4B b = render_test::readPixel(column->getSurface(), 320, y);
+            ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b)
+                << y << ": " << render_test::describe(a) << " instead of " << render_test::describe(b);
+        }
+    }
+}
