@@ -1,6 +1,7 @@
 #include "engine/Menu.h"
 
 #include <new>
+#include <utility>
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -57,7 +58,6 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
         log("Menu: could not create the touch listener");
         return false;
     }
-    listener_->retain();
     listener_->setSwallowTouches(true);
     listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
@@ -75,12 +75,8 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
 }
 
 Menu::~Menu() {
-    if (listener_) {
+    if (listener_)
         eventDispatcher().removeEventListener(listener_);
-        listener_->release();
-    }
-    if (selectedItem_)
-        selectedItem_->release();
 }
 
 // --- touches ---
@@ -111,16 +107,12 @@ MenuItem* Menu::itemForTouch(const Touch* touch) const {
 void Menu::select(MenuItem* item) {
     if (item == selectedItem_)
         return;
-    MenuItem* old = selectedItem_;
+    const RefPtr<MenuItem> old = std::move(selectedItem_);
     selectedItem_ = item;
-    if (item) {
-        item->retain();
+    if (item)
         item->selected();
-    }
-    if (old) {
+    if (old)
         old->unselected();
-        old->release();
-    }
 }
 
 void Menu::stopTracking() {
@@ -150,16 +142,11 @@ void Menu::onTouchMoved(Touch* touch, Event*) {
 void Menu::onTouchEnded(Touch* touch, Event*) {
     if (!tracking_ || touch->getId() != trackedTouchId_)
         return;
-    MenuItem* item = selectedItem_;
-    if (item)
-        item->retain();
+    const RefPtr<MenuItem> item = selectedItem_;
     // Settle the menu before the callback: it may remove the menu or start another touch's handling.
     stopTracking();
-    if (item) {
-        if (enabled_ && item->getParent() == this)
-            item->activate();
-        item->release();
-    }
+    if (item && enabled_ && item->getParent() == this)
+        item->activate();
 }
 
 void Menu::onTouchCancelled(Touch* touch, Event*) {
