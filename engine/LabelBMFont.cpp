@@ -75,8 +75,6 @@ bool Label::loadBMFont(const std::string& fntFile) {
             log("Label: page picture of %s not found: %s", fntFile.c_str(), pagePath.c_str());
             return false;
         }
-        if (page)
-            page->retain();
         pages_.push_back(page);
     }
     bmfont_ = loaded->font;
@@ -106,7 +104,7 @@ void Label::layoutGlyphs() {
     static constexpr int order[6] = {0, 1, 2, 1, 3, 2};
     for (const BMFontQuad& quad : quads) {
         const Texture2D* page =
-            quad.page >= 0 && size_t(quad.page) < pages_.size() ? pages_[size_t(quad.page)] : nullptr;
+            quad.page >= 0 && size_t(quad.page) < pages_.size() ? pages_[size_t(quad.page)].get() : nullptr;
         if (!page || page->getPixelsWide() <= 0 || page->getPixelsHigh() <= 0)
             continue;
         const float tw = float(page->getPixelsWide()), th = float(page->getPixelsHigh());
