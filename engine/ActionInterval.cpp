@@ -33,7 +33,7 @@ float progressWithin(double into, double duration) {
 }
 
 // Fresh autoreleased copies of the parts, or an empty list when one cannot be copied.
-std::vector<FiniteTimeAction*> cloneAll(const std::vector<FiniteTimeAction*>& parts) {
+std::vector<FiniteTimeAction*> cloneAll(const std::vector<RefPtr<FiniteTimeAction>>& parts) {
     std::vector<FiniteTimeAction*> copies;
     copies.reserve(parts.size());
     for (const FiniteTimeAction* part : parts)
@@ -388,20 +388,14 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     std::vector<FiniteTimeAction*> parts = actions;
     if (!tidyParts("Sequence", parts))
         return false;
-    parts_ = std::move(parts);
+    parts_.assign(parts.begin(), parts.end());
     ends_.clear();
     double total = 0.0;
     for (FiniteTimeAction* part : parts_) {
-        part->retain();
         total += part->getDuration();
         ends_.push_back(total);
     }
     return ActionInterval::initWithDuration(static_cast<float>(total));
-}
-
-Sequence::~Sequence() {
-    for (FiniteTimeAction* part : parts_)
-        part->release();
 }
 
 Sequence* Sequence::clone() const {
@@ -426,7 +420,7 @@ void Sequence::update(float t) {
     const double time = atEnd ? static_cast<double>(duration_) : static_cast<double>(t) * duration_;
     // Parts whose end has been reached finish here in order; instants included, each once.
     while (current_ < parts_.size()) {
-        FiniteTimeAction* part = parts_[current_];
+        FiniteTimeAction* part = parts_[current_].get();
         if (!currentStarted_) {
             currentStarted_ = true;
             part->startWithTarget(target_);
@@ -454,19 +448,12 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     std::vector<FiniteTimeAction*> parts = actions;
     if (!tidyParts("Spawn", parts))
         return false;
-    parts_ = std::move(parts);
+    parts_.assign(parts.begin(), parts.end());
     float longest = 0.f;
-    for (FiniteTimeAction* part : parts_) {
-        part->retain();
+    for (FiniteTimeAction* part : parts_)
         longest = std::max(longest, part->getDuration());
-    }
     finished_.assign(parts_.size(), false);
     return ActionInterval::initWithDuration(longest);
-}
-
-Spawn::~Spawn() {
-    for (FiniteTimeAction* part : parts_)
-        part->release();
 }
 
 Spawn* Spawn::clone() const {
@@ -495,7 +482,7 @@ void Spawn::update(float t) {
     for (size_t i = 0; i < parts_.size(); ++i) {
         if (finished_[i])
             continue;
-        FiniteTimeAction* part = parts_[i];
+        FiniteTimeAction* part = parts_[i].get();
         const double d = part->getDuration();
         if (atEnd || time >= d - kEps) {
             finished_[i] = true;

@@ -218,21 +218,20 @@ public:
         return create(actions);
     }
     bool init(const std::vector<FiniteTimeAction*>& actions);
-    ~Sequence() override;
 
     Sequence* clone() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
 
-    const std::vector<FiniteTimeAction*>& getActions() const { return parts_; }
+    const std::vector<RefPtr<FiniteTimeAction>>& getActions() const { return parts_; }
 
 protected:
     Sequence() = default;
 
-    std::vector<FiniteTimeAction*> parts_;  // retained
-    std::vector<double> ends_;              // when each part ends, from the start of the sequence
-    size_t current_ = 0;                    // the first part not finished yet
+    std::vector<RefPtr<FiniteTimeAction>> parts_;
+    std::vector<double> ends_;  // when each part ends, from the start of the sequence
+    size_t current_ = 0;        // the first part not finished yet
     bool currentStarted_ = false;
 };
 
@@ -246,7 +245,6 @@ public:
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     static Spawn* createWithVector(const std::vector<FiniteTimeAction*>& actions) { return create(actions); }
     bool init(const std::vector<FiniteTimeAction*>& actions);
-    ~Spawn() override;
 
     Spawn* clone() const override;
     void startWithTarget(Node* target) override;
@@ -256,7 +254,7 @@ public:
 protected:
     Spawn() = default;
 
-    std::vector<FiniteTimeAction*> parts_;  // retained
+    std::vector<RefPtr<FiniteTimeAction>> parts_;
     std::vector<bool> finished_;
 };
 

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Action.h"
+#include "engine/RefPtr.h"
+
 namespace engine {
 
-class Action;
 class Node;
 
 class ActionManager {
@@ -43,7 +45,7 @@ public:
 
 private:
     struct Entry {
-        Action* action = nullptr;  // null once removed, until the sweep
+        RefPtr<Action> action;  // null once removed, until the sweep
         uint64_t addedFrame = 0;
         bool started = false;
     };
