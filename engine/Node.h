@@ -182,6 +182,8 @@ private:
     void detachChild(Node* child, bool cleanup);
 
     Node* parent_ = nullptr;
+    // Each holds a reference, taken in addChild and given back where it leaves: by hand, because
+    // getChildren() hands out this very vector of plain pointers.
     mutable std::vector<Node*> children_;
     mutable bool childrenDirty_ = false;
     unsigned orderOfArrival_ = 0;
