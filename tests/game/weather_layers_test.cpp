@@ -58,7 +58,7 @@ constexpr float H = 480.f;
 constexpr float kFrame = 1.f / 60.f;
 constexpr int kFramesPerSecond = 60;
 
-using Sprites = std::vector<engine::Sprite*>;
+using Sprites = std::vector<engine::RefPtr<engine::Sprite>>;
 
 // What the tests need to know of one stream, and how to reach its layer.
 struct Stream {
