@@ -105,23 +105,6 @@ void ActionManager::removeAction(Action* action) {
     }
 }
 
-void ActionManager::removeActionByTag(int tag, Node* target) {
-    if (tag == Action::INVALID_TAG) {
-        log("ActionManager: removeActionByTag with no tag");
-        return;
-    }
-    TargetActions* entry = find(target);
-    if (!entry)
-        return;
-    for (Entry& e : entry->actions) {
-        if (e.action && e.action->getTag() == tag) {
-            detach(e);
-            sweep();
-            return;
-        }
-    }
-}
-
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     if (tag == Action::INVALID_TAG) {
         log("ActionManager: getActionByTag with no tag");
