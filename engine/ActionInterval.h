@@ -214,9 +214,6 @@ public:
     }
     // Trailing nulls are dropped; a null before a real action fails the whole sequence.
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
-    static Sequence* createWithVector(const std::vector<FiniteTimeAction*>& actions) {
-        return create(actions);
-    }
     bool init(const std::vector<FiniteTimeAction*>& actions);
 
     Sequence* clone() const override;
@@ -243,7 +240,6 @@ public:
         return create(std::vector<FiniteTimeAction*>{actions...});
     }
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
-    static Spawn* createWithVector(const std::vector<FiniteTimeAction*>& actions) { return create(actions); }
     bool init(const std::vector<FiniteTimeAction*>& actions);
 
     Spawn* clone() const override;
