@@ -14,8 +14,6 @@ namespace engine {
 
 namespace {
 
-constexpr float kDefaultPadding = 5.f;
-
 // Moves `node` so that the centre of its bounding box lands on `centre` (any anchor, scale or rotation).
 void centreBoundingBoxOn(Node* node, const Vec2& centre) {
     const Rect box = node->getBoundingBox();
@@ -187,10 +185,6 @@ void Menu::addDumpFields(DumpFields& fields) const {
 
 // --- layout ---
 
-void Menu::alignItemsVertically() {
-    alignItemsVerticallyWithPadding(kDefaultPadding);
-}
-
 void Menu::alignItemsVerticallyWithPadding(float padding) {
     const std::vector<Node*>& children = getChildren();
     if (children.empty())
@@ -204,10 +198,6 @@ void Menu::alignItemsVerticallyWithPadding(float padding) {
         centreBoundingBoxOn(child, Vec2(0.f, top - h / 2));
         top -= h + padding;
     }
-}
-
-void Menu::alignItemsHorizontally() {
-    alignItemsHorizontallyWithPadding(kDefaultPadding);
 }
 
 void Menu::alignItemsHorizontallyWithPadding(float padding) {

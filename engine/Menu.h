@@ -29,9 +29,7 @@ public:
 
     // Items in a column (first on top) or a row (first on the left), centred on the menu's origin, spaced by
     // their bounding boxes with `padding` between neighbours.
-    void alignItemsVertically();
     void alignItemsVerticallyWithPadding(float padding);
-    void alignItemsHorizontally();
     void alignItemsHorizontallyWithPadding(float padding);
 
     bool onTouchBegan(Touch* touch, Event* event) override;

@@ -1,7 +1,6 @@
 #include "engine/MenuItem.h"
 
 #include <new>
-#include <utility>
 
 #include "engine/Log.h"
 
@@ -73,50 +72,32 @@ bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* di
     }
     if (!MenuItem::initWithCallback(callback))
         return false;
-    if (!replaceImage(normal_, normal))
+    if (!placeImage(normal_, normal))
         return false;
-    replaceImage(selectedImage_, selected);
-    replaceImage(disabled_, disabled);
+    placeImage(selectedImage_, selected);
+    placeImage(disabled_, disabled);
     setContentSize(normal_->getContentSize());
     updateImagesVisibility();
     return true;
 }
 
-bool MenuItemSprite::replaceImage(RefPtr<Node>& slot, Node* image) {
-    if (image == slot)
+bool MenuItemSprite::placeImage(RefPtr<Node>& slot, Node* image) {
+    if (!image)
         return true;
-    if (image && image->getParent() && image->getParent() != this) {
+    if (image->getParent() && image->getParent() != this) {
         log("MenuItemSprite: the image already belongs to another node");
         return false;
     }
-    if (image && image->getParent() != this) {
+    // One node may fill several slots: it is added once.
+    if (image->getParent() != this) {
         addChild(image);
         if (image->getParent() != this)
             return false;
         image->setAnchorPoint(Vec2(0.f, 0.f));
         image->setPosition(0.f, 0.f);
     }
-    const RefPtr<Node> old = std::move(slot);
     slot = image;
-    if (old && old != normal_ && old != selectedImage_ && old != disabled_)
-        removeChild(old, true);
     return true;
-}
-
-void MenuItemSprite::setNormalImage(Node* image) {
-    if (!image) {
-        log("MenuItemSprite::setNormalImage: no image; the old one stays");
-        return;
-    }
-    if (!replaceImage(normal_, image))
-        return;
-    setContentSize(normal_->getContentSize());
-    updateImagesVisibility();
-}
-
-void MenuItemSprite::setSelectedImage(Node* image) {
-    if (replaceImage(selectedImage_, image))
-        updateImagesVisibility();
 }
 
 void MenuItemSprite::selected() {

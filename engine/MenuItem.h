@@ -55,8 +55,6 @@ public:
     Node* getNormalImage() const { return normal_.get(); }
     Node* getSelectedImage() const { return selectedImage_.get(); }
     Node* getDisabledImage() const { return disabled_.get(); }
-    void setNormalImage(Node* image);
-    void setSelectedImage(Node* image);
 
     void selected() override;
     void unselected() override;
@@ -66,9 +64,8 @@ protected:
     MenuItemSprite() = default;
 
 private:
-    // Puts `image` in `slot` as a child at the item's corner; the old image goes unless another slot holds
-    // it.
-    bool replaceImage(RefPtr<Node>& slot, Node* image);
+    // Puts `image` (if any) in `slot` as a child at the item's corner; false when it belongs elsewhere.
+    bool placeImage(RefPtr<Node>& slot, Node* image);
     void updateImagesVisibility();
 
     // Children as well; held here too, so that a slot never points at an image the tree has let go.
