@@ -131,7 +131,7 @@ protected:
         if (underGameScene) {
             game_ = GameScene::create(kGameModeNormal, 1, false);
             // The test stage stands in for the scene's own, with no card over it.
-            game_->removeAllChildren();
+            game_->removeAllChildrenWithCleanup(true);
             scene->addChild(game_, 2, 2);
             game_->addChild(stage, 2, 2);
         } else {
