@@ -99,18 +99,6 @@ void AudioEngine::preload(const std::string& file) {
     a.mixer().load(file);
 }
 
-int AudioEngine::play2d(const std::string& file, bool loop, float volume) {
-    AudioState& a = audio();
-    unsigned id = 0;
-    if (a.silent()) {
-        a.record("play2d " + file + " loop=" + (loop ? "1" : "0") + " volume=" + formatFloat(volume));
-        id = a.playSilently(file);
-    } else {
-        id = a.play(file, loop, volume, 0.f);
-    }
-    return id == 0 ? -1 : int(id);
-}
-
 void AudioEngine::preloadEffect(const char* file) {
     preload(nameOf(file));
 }

@@ -1,6 +1,6 @@
 // AudioEngine: sound effects and background music through SDL2_mixer (platform/MixerBackend), or a silent
 // backend that only writes down the calls (headless runs and tests). Every call is logged-and-neutral on
-// failure: a file that cannot be loaded gives id 0 (effects) or -1 (play2d) and a log line.
+// failure: a file that cannot be loaded gives id 0 and a log line.
 #pragma once
 
 #include <string>
@@ -26,8 +26,6 @@ public:
 
     // --- effects ---
     static void preload(const std::string& file);
-    // Id of the sound, -1 when the file cannot be loaded.
-    static int play2d(const std::string& file, bool loop = false, float volume = 1.0f);
 
     static void preloadEffect(const char* file);
     // Pan from -1 (left) to 1 (right), gain 0..1; the pitch is not applied. 0 when nothing plays.
