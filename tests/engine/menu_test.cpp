@@ -299,6 +299,25 @@ TEST_F(MenuTest, ImagesAreChildrenAtTheCornerAndTheNormalOneSetsTheSize) {
     EXPECT_EQ(button->getChildrenCount(), 2u);
 }
 
+// A slot holds its image, so an item whose children were taken away still shows its state safely.
+TEST_F(MenuTest, ImagesOutliveTheirRemovalFromTheItem) {
+    Node* normal = image(40, 20);
+    Node* pressed = image(40, 20);
+    MenuItemSprite* button = MenuItemSprite::create(normal, pressed);
+    button->retain();
+    engine::AutoreleasePool::getInstance().drain();  // the tree and the slots are all that hold the images
+    button->removeAllChildrenWithCleanup(true);
+    engine::AutoreleasePool::getInstance().drain();
+    button->selected();
+    EXPECT_TRUE(pressed->isVisible());
+    EXPECT_FALSE(normal->isVisible());
+    button->unselected();
+    EXPECT_TRUE(normal->isVisible());
+    EXPECT_EQ(button->getNormalImage(), normal);
+    EXPECT_EQ(normal->getParent(), nullptr);
+    button->release();
+}
+
 TEST_F(MenuTest, RefusesAnItemWithoutANormalImage) {
     EXPECT_EQ(MenuItemSprite::create(nullptr, image(10, 10)), nullptr);
     EXPECT_EQ(MenuItemToggle::createWithCallback(nullptr, {}), nullptr);
