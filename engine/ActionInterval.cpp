@@ -41,21 +41,24 @@ std::vector<FiniteTimeAction*> cloneAll(const std::vector<RefPtr<FiniteTimeActio
     return copies;
 }
 
-// Drops trailing nulls; false when a null sits before a real action.
-bool tidyParts(const char* who, std::vector<FiniteTimeAction*>& parts) {
-    while (!parts.empty() && parts.back() == nullptr)
-        parts.pop_back();
-    if (std::find(parts.begin(), parts.end(), nullptr) != parts.end()) {
+// Holds the actions in `parts` without their trailing nulls; false when a null sits before a real action.
+bool takeParts(const char* who, const std::vector<FiniteTimeAction*>& actions,
+               std::vector<RefPtr<FiniteTimeAction>>& parts) {
+    auto end = actions.end();
+    while (end != actions.begin() && *(end - 1) == nullptr)
+        --end;
+    if (std::find(actions.begin(), end, nullptr) != end) {
         log("%s: a null action in the list", who);
         return false;
     }
     // Driven by progress alone, an endless part would stand still for its share and then end.
-    if (std::any_of(parts.begin(), parts.end(), [](const FiniteTimeAction* p) {
+    if (std::any_of(actions.begin(), end, [](const FiniteTimeAction* p) {
             return dynamic_cast<const RepeatForever*>(p) != nullptr;
         })) {
         log("%s: a repeat-forever part cannot run inside; repeat the whole instead", who);
         return false;
     }
+    parts.assign(actions.begin(), end);
     return true;
 }
 
@@ -385,10 +388,8 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
-    std::vector<FiniteTimeAction*> parts = actions;
-    if (!tidyParts("Sequence", parts))
+    if (!takeParts("Sequence", actions, parts_))
         return false;
-    parts_.assign(parts.begin(), parts.end());
     ends_.clear();
     double total = 0.0;
     for (FiniteTimeAction* part : parts_) {
@@ -445,10 +446,8 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
-    std::vector<FiniteTimeAction*> parts = actions;
-    if (!tidyParts("Spawn", parts))
+    if (!takeParts("Spawn", actions, parts_))
         return false;
-    parts_.assign(parts.begin(), parts.end());
     float longest = 0.f;
     for (FiniteTimeAction* part : parts_)
         longest = std::max(longest, part->getDuration());
