@@ -119,7 +119,7 @@ void EventDispatcher::reset() {
     enabled_ = true;
 }
 
-void EventDispatcher::collectInDrawingOrder(Node* node, std::vector<EventListener*>& out) const {
+void EventDispatcher::collectInDrawingOrder(Node* node, std::vector<RefPtr<EventListener>>& out) const {
     const std::vector<Node*>& children = node->getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
@@ -138,8 +138,9 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& locati
     dispatchTouches(phase, {TouchPoint{id, location}});
 }
 
-std::vector<Touch*> EventDispatcher::trackTouches(TouchPhase phase, const std::vector<TouchPoint>& points) {
-    std::vector<Touch*> touches;
+std::vector<RefPtr<Touch>> EventDispatcher::trackTouches(TouchPhase phase,
+                                                         const std::vector<TouchPoint>& points) {
+    std::vector<RefPtr<Touch>> touches;
     for (const TouchPoint& p : points) {
         auto it = touches_.find(p.id);
         if (phase == TouchPhase::Began) {
@@ -153,13 +154,13 @@ std::vector<Touch*> EventDispatcher::trackTouches(TouchPhase phase, const std::v
             touches.push_back(touch);
         } else if (it != touches_.end()) {
             it->second->moveTo(p.location);
-            touches.push_back(it->second.get());
+            touches.push_back(it->second);
         }
     }
     return touches;
 }
 
-void EventDispatcher::untrackLifted(TouchPhase phase, const std::vector<Touch*>& touches) {
+void EventDispatcher::untrackLifted(TouchPhase phase, const std::vector<RefPtr<Touch>>& touches) {
     if (phase != TouchPhase::Ended && phase != TouchPhase::Cancelled)
         return;
     for (Touch* t : touches) {
@@ -248,20 +249,19 @@ void EventDispatcher::dispatchAllAtOnce(TouchPhase phase, const std::vector<RefP
 void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchPoint>& points) {
     // Track the fingers first: the dispatcher's own idea of what is down stays right even while nothing
     // is delivered.
-    std::vector<Touch*> touches = trackTouches(phase, points);
     // Held to the end of the pass: a handler may cancel or start fingers, which drops them from touches_.
-    const std::vector<RefPtr<Touch>> held(touches.begin(), touches.end());
+    const std::vector<RefPtr<Touch>> touches = trackTouches(phase, points);
 
     Scene* scene = Director::getInstance()->getRunningScene();
     if (enabled_ && scene && !touches.empty()) {
-        std::vector<EventListener*> found;
-        collectInDrawingOrder(scene, found);
         // Held through the pass: a handler may remove listeners, its own included.
-        const std::vector<RefPtr<EventListener>> order(found.rbegin(), found.rend());
+        std::vector<RefPtr<EventListener>> order;
+        collectInDrawingOrder(scene, order);
+        std::reverse(order.begin(), order.end());
 
         // One-by-one listeners first, front to back; the all-at-once ones get what none swallowed.
-        EventTouch event(phase, touches);
-        std::vector<Touch*> left = touches;
+        std::vector<Touch*> left(touches.begin(), touches.end());
+        EventTouch event(phase, left);
         dispatchOneByOne(phase, order, event, left);
         dispatchAllAtOnce(phase, order, event, left);
     }

@@ -55,16 +55,16 @@ public:
 
 private:
     // The touches of `points` as the dispatcher now knows them: new ones on Began, moved ones otherwise.
-    std::vector<Touch*> trackTouches(TouchPhase phase, const std::vector<TouchPoint>& points);
+    std::vector<RefPtr<Touch>> trackTouches(TouchPhase phase, const std::vector<TouchPoint>& points);
     // Forgets the lifted fingers after an Ended or Cancelled pass.
-    void untrackLifted(TouchPhase phase, const std::vector<Touch*>& touches);
+    void untrackLifted(TouchPhase phase, const std::vector<RefPtr<Touch>>& touches);
     // Each touch to each one-by-one listener in `order`; a swallowed touch leaves `left`.
     void dispatchOneByOne(TouchPhase phase, const std::vector<RefPtr<EventListener>>& order,
                           EventTouch& event, std::vector<Touch*>& left);
     // What is `left` to the all-at-once listeners in `order`.
     void dispatchAllAtOnce(TouchPhase phase, const std::vector<RefPtr<EventListener>>& order,
                            EventTouch& event, const std::vector<Touch*>& left);
-    void collectInDrawingOrder(Node* node, std::vector<EventListener*>& out) const;
+    void collectInDrawingOrder(Node* node, std::vector<RefPtr<EventListener>>& out) const;
     // Takes the touch from every listener that claimed it.
     void forgetTouch(Touch* touch);
     void unregister(EventListener* listener);
