@@ -416,15 +416,29 @@ TEST_F(Stage6LayerTest, InPlayADartLaunchesAsItComesIntoViewAndFliesToWhereTheHe
     }
     ASSERT_NE(first, nullptr);
     EXPECT_GT(frame, 101);
+    // It holds its course for that point, whatever the head does, until it arrives there, or falls so far
+    // behind the head that it goes first.
+    first->retain();
+    const engine::Point from = first->getPosition();
+    const float length = from.distance(target);
+    ASSERT_GT(length, 1.f);
+    float distance = length;
     for (int flight = 0; flight < 181 && first->getNumberOfRunningActions() > 0 && !stage->isGameEnd;
          ++flight) {
         hover(stage, H / 2);
         step(1);
+        const engine::Point at = first->getPosition();
+        const float offCourse =
+            ((target.x - from.x) * (at.y - from.y) - (target.y - from.y) * (at.x - from.x)) / length;
+        EXPECT_NEAR(offCourse, 0.f, 0.05f) << flight;
+        EXPECT_LE(at.distance(target), distance + 1e-3f) << flight;
+        distance = at.distance(target);
     }
-    if (!stage->isGameEnd) {
+    if (!stage->isGameEnd && first->getParent() == stage) {
         EXPECT_NEAR(first->getPositionX(), target.x, 1e-2f);
         EXPECT_NEAR(first->getPositionY(), target.y, 1e-2f);
     }
+    first->release();
 }
 
 TEST_F(Stage6LayerTest, ReachingTheGoalClearsOnceHalfASecondLater) {
