@@ -72,6 +72,7 @@ TYPED_TEST(ColumnStageTest, TheFirstColumnComesInThe71stFrameOfPlayThenEvery71) 
     EXPECT_GT(stage->enemies.size(), firstColumn);
     EXPECT_EQ(stage->getWaveCount(), 2);
     TypeParam::expectCompanions(stage);
+    EXPECT_FALSE(stage->isGameEnd);
 }
 
 // The spacing k = r / 2 pieces, r drawn from [rLow, rLow + 1] by the score and the column's parity; each

@@ -15,6 +15,7 @@
 #include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "tests/support/ColumnStageFixture.h"
 
@@ -64,6 +65,19 @@ TEST_F(Stage3LayerTest, AnEnemyKnowsWhetherItRuns) {
     EnemyStage3* runner = EnemyStage3::createType(true);
     ASSERT_NE(runner, nullptr);
     EXPECT_TRUE(runner->getIsRun());
+}
+
+TEST_F(Stage3LayerTest, WithoutItsPictureNoEnemyIsMade) {
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    engine::SpriteFrame* frame = cache->getSpriteFrameByName(kEnemyFrame);
+    ASSERT_NE(frame, nullptr);
+    frame->retain();
+    cache->removeSpriteFrameByName(kEnemyFrame);
+    EXPECT_EQ(EnemyStage3::createType(false), nullptr);
+    EXPECT_EQ(EnemyStage3::createType(true), nullptr);
+    EXPECT_TRUE(logHas("EnemyStage3: no main_enemy_stage_2.png"));
+    cache->addSpriteFrame(frame, kEnemyFrame);
+    frame->release();
 }
 
 // What looks like an opening is one: two neighbours of a column either touch or leave the head's 5 points
