@@ -147,6 +147,35 @@ TEST_F(Stage3LayerTest, NearTheHeadsHeightHalfTheEnemiesRunElsewhereOneInFive) {
     }
 }
 
+// The first enemy of a column rising from the bottom is drawn at half a size up, whatever the spacing, so a
+// head put exactly two sizes from there shows where the near band ends: an enemy on its edge is not near.
+TEST_F(Stage3LayerTest, AnEnemyExactlyTwoSizesFromTheHeadsHeightRunsAsAFarOne) {
+    const float w = enemyWidth();
+    const struct {
+        const char* what;
+        float headY;
+        double share;  // of first enemies that run
+    } cases[] = {{"head two sizes above", w / 2 + 2 * w, 0.19},
+                 {"head two sizes below", w / 2 - 2 * w, 0.19},
+                 {"head just inside, above", w / 2 + 2 * w - 0.5f, 0.49},
+                 {"head just inside, below", w / 2 - 2 * w + 0.5f, 0.49}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestStage3* stage = start(2);
+        stage->player->setPositionY(c.headY);
+        int runs = 0;
+        constexpr int kColumns = 400;
+        for (int column = 0; column < kColumns; ++column) {
+            stage->waveCount = 2 * column;
+            const size_t first = buildColumn(stage, static_cast<uint64_t>(column) + 1);
+            ASSERT_LT(first, stage->enemies.size());
+            runs += stage->enemies[first]->getIsRun() ? 1 : 0;
+        }
+        EXPECT_NEAR(static_cast<double>(runs) / kColumns, c.share, 0.08) << runs << " of " << kColumns;
+        engine::Director::getInstance()->reset();
+    }
+}
+
 // A runner waits 0, 0.25, 0.5 or 0.75 s, then slides two screen widths left over 4 s, once; every other
 // enemy stands still.
 TEST_F(Stage3LayerTest, ARunnerWaitsQuarterSecondsThenSlidesTwoScreensLeftInFourSeconds) {
