@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "Game/GameScene.h"
 #include "Game/Layers/SkinTable.h"

@@ -6,14 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <set>
 #include <vector>
 
 #include "Game/GameScene.h"
 #include "Game/Layers/EnemyStage3.h"
 #include "engine/Director.h"
-#include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
