@@ -1,7 +1,10 @@
 #include "bench/StageRun.h"
 
+#include <SDL_mixer.h>
+
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/Autopilot/ObstacleView.h"
 #include "Game/GameScene.h"
@@ -70,6 +73,14 @@ bool StageRun::begin(engine::Renderer* renderer) {
         engine::AudioEngine::useMixerBackend();
     else
         engine::AudioEngine::useRecordingBackend();
+    // As the launch does: a point's sound is ready before the first point.
+    for (const char* effect : AssetNames::kEffects)
+        engine::AudioEngine::preloadEffect(effect);
+    // And as the first point of a session leaves it: a mixer channel that has played once.
+    if (sound_ == Sound::Mixer && !engine::AudioEngine::isRecordingBackend()) {
+        engine::AudioEngine::playEffect(AssetNames::kPointSound);
+        endSounds();
+    }
     engine::setRandomSeed(1);
     // A player past the tutorial, in the run without a goal.
     PrivateUserDefault::setIsTutorialDone(true);
@@ -110,6 +121,11 @@ bool StageRun::startRun(engine::Renderer* renderer) {
     for (int i = 0; i < kWarmUpFrames && !isOver(); ++i)
         step(renderer);
     return !isOver();
+}
+
+void StageRun::endSounds() {
+    if (sound_ == Sound::Mixer && !engine::AudioEngine::isRecordingBackend())
+        Mix_HaltChannel(-1);
 }
 
 void StageRun::setFinger(bool down) {

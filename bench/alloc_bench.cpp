@@ -1,14 +1,21 @@
-// Allocations per frame, as calls of operator new counted over many frames (never timed):
+// Allocations per frame, every block handed out (operator new and the C library's malloc family alike)
+// counted over many frames (never timed):
 // - the engine's own frame loop over a scene whose nodes do not change (1000 sprites, a colour layer, two
 //   labels), with the null and the software renderer, still and with an action and an update running;
 // - the stage's frame step in a challenge run of stage 1, plain and in the storm world, against what the
-//   sprites it really adds cost: one rope segment and its highlight a frame, and the weather's drops.
+//   sprites it really adds cost: one rope segment and its highlight a frame, and the weather's drops, each
+//   made alone (the benchmark's own lists never allocate) so that their cost is the sprites' and nothing
+//   else's. The run is long (two and a half minutes of play, ten thunder flashes, many points scored), and
+//   only the finger (the platform's input), the end of sounds real time would have ended and a new run
+//   after a crash are left out of the count.
 #include <benchmark/benchmark.h>
 
-#include <deque>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "Game/Layers/RingBuffer.h"
 #include "bench/AllocationCounter.h"
 #include "bench/BenchReport.h"
 #include "bench/BenchScene.h"
@@ -27,7 +34,7 @@ namespace {
 constexpr int kWarmUpFrames = 120;
 constexpr int kCountedFrames = 6000;         // 100 s of play
 constexpr int kCountedSoftwareFrames = 600;  // each takes milliseconds
-constexpr int kStageFrames = 3600;
+constexpr int kStageFrames = 9000;           // 150 s of play
 
 enum Backend { kNull = 0, kSoftware = 1 };
 
@@ -93,8 +100,8 @@ void BM_EngineLoopAllocations(benchmark::State& state) {
         counts = window.counts();
     }
     state.counters["frames"] = frames;
-    state.counters["news"] = double(counts.news);
-    state.counters["per_frame"] = double(counts.news) / frames;
+    state.counters["allocations"] = double(counts.allocations);
+    state.counters["per_frame"] = double(counts.allocations) / frames;
     bench::resetEngine();
     renderer.reset();
 }
@@ -129,8 +136,10 @@ SpriteCosts measureSpriteCosts() {
         if (counting)
             counting->resume();
     };
-    std::deque<engine::Sprite*> rope;
-    std::deque<engine::Sprite*> highlights;
+    RingBuffer<engine::Sprite*> rope;
+    RingBuffer<engine::Sprite*> highlights;
+    rope.reserve(kOnScreen + 1);
+    highlights.reserve(kOnScreen + 1);
     auto layPair = [&](int i) {
         engine::Sprite* segment = engine::Sprite::createWithSpriteFrameName("main_rope.png");
         engine::Sprite* highlight = engine::Sprite::createWithSpriteFrameName("main_rope_highlight.png");
@@ -165,7 +174,7 @@ SpriteCosts measureSpriteCosts() {
         for (int i = 0; i < kPairs; ++i)
             layPair(i);
         counting = nullptr;
-        costs.ropePair = double(window.counts().news) / kPairs;
+        costs.ropePair = double(window.counts().allocations) / kPairs;
     }
 
     std::vector<engine::Sprite*> drops;
@@ -197,7 +206,7 @@ SpriteCosts measureSpriteCosts() {
         for (int i = 0; i < kPairs; ++i)
             dropOne();
         counting = nullptr;
-        costs.rainDrop = double(window.counts().news) / kPairs;
+        costs.rainDrop = double(window.counts().allocations) / kPairs;
     }
     for (engine::Sprite* drop : drops)
         drop->release();
@@ -220,8 +229,10 @@ void BM_StageFrameAllocations(benchmark::State& state) {
     for (auto _ : state) {
         bench::AllocationWindow window;
         for (int i = 0; i < kStageFrames; ++i) {
-            // The finger is the platform's input, handed over before the frame; a new run is not a frame.
+            // The finger is the platform's input, handed over before the frame; a new run is not a frame;
+            // the sounds end as real time would end them.
             window.pause();
+            run.endSounds();
             run.moveFinger();
             if (run.isOver())
                 run.restart(&renderer);
@@ -235,8 +246,11 @@ void BM_StageFrameAllocations(benchmark::State& state) {
     const double sprites = double(counts.watched) / frames;
     // One rope segment and its highlight every frame; any other sprite is the weather's.
     const double allowed = costs.ropePair + (sprites > 2 ? (sprites - 2) * costs.rainDrop : 0);
-    const double perFrame = double(counts.news) / frames;
+    const double perFrame = double(counts.allocations) / frames;
     state.counters["per_frame"] = perFrame;
+    state.counters["frames"] = frames;
+    // What the frames allocated beyond their sprites, in whole allocations over the run.
+    state.counters["other"] = std::max(0.0, std::round(double(counts.allocations) - allowed * frames));
     state.counters["sprites_per_frame"] = sprites;
     state.counters["sprite_allocs"] = allowed;
     state.counters["other_per_frame"] = perFrame - allowed;
@@ -275,6 +289,8 @@ int main(int argc, char** argv) {
                                "per_frame", std::nullopt, ""),
             bench::counterLine(std::string("stage frame step, ") + world + ": beyond the sprites it adds",
                                run, "other_per_frame", 0, ""),
+            bench::counterLine(std::string("stage frame step, ") + world + ": beyond the sprites, whole run",
+                               run, "other", 0, ""),
             bench::counterLine(std::string("stage frame step, ") + world + ": / those of the sprites it adds",
                                run, "ratio", 1),
         };
