@@ -74,14 +74,30 @@ TEST(FramePacer, FirstFrameAtOnceThenByTheClock) {
     const Case cases[] = {
         {"one a tick", {0, t, 2 * t, 3 * t}, {1, 1, 1, 1}},
         {"half ticks", {0, t / 2, t, 1.5 * t, 2 * t}, {1, 0, 1, 0, 1}},
+        {"a 30 Hz display, two a call", {0, 2 * t, 4 * t}, {1, 2, 2}},
         {"behind two", {0, 3 * t}, {1, 3}},
         {"far behind", {0, 100 * t, 101 * t}, {1, FramePacer::kMaxCatchUpFrames, 1}},
+        {"a long stall, then the normal pace", {1000, 1010, 1010 + t}, {1, FramePacer::kMaxCatchUpFrames, 1}},
         {"clock backwards", {1, 0.5, 0.5 + t}, {1, 0, 1}},
+        {"clock far backwards is no time at all", {1000, 995, 995 + t}, {1, 0, 1}},
+        {"a clock far from zero", {1000, 1000 + t, 1000 + 2 * t}, {1, 1, 1}},
     };
     for (const Case& c : cases) {
         FramePacer pacer;
         for (size_t i = 0; i < c.times.size(); ++i)
             EXPECT_EQ(pacer.framesDue(c.times[i]), c.due[i]) << c.name << " call " << i;
+    }
+}
+
+// The browser's loop is called at the display's rate, which it does not know: each second still holds 60
+// frames (61 counting the one at the start), whatever the rate.
+TEST(FramePacer, OneSecondAtAnyUnknownDisplayRateIsSixtyFrames) {
+    for (int hz : {30, 59, 60, 61, 75, 144, 240}) {
+        FramePacer pacer;
+        int frames = 0;
+        for (int i = 0; i <= hz; ++i)
+            frames += pacer.framesDue(50.0 + double(i) / hz);
+        EXPECT_NEAR(frames, 61, 1) << hz << " Hz";
     }
 }
 
