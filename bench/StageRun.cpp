@@ -15,6 +15,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/Texture2D.h"
 
 namespace bench {
 
@@ -69,6 +70,8 @@ int StageRun::currentScore() const {
 bool StageRun::begin(engine::Renderer* renderer) {
     if (!prepareEngine() || !loadAllAtlases())
         return false;
+    // Start-up's pictures finish decoding on worker threads; none is to land in a measured frame.
+    engine::Texture2D::waitForBackgroundDecodes();
     if (sound_ == Sound::Mixer)
         engine::AudioEngine::useMixerBackend();
     else
