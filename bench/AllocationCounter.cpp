@@ -35,6 +35,7 @@ namespace {
 std::atomic<uint64_t> g_allocations{0};
 std::atomic<uint64_t> g_frees{0};
 std::atomic<uint64_t> g_watched{0};
+std::atomic<uint64_t> g_watchedFrees{0};
 std::atomic<size_t> g_watchedSize{0};
 // The same, of this thread alone (the executable's own thread-locals never allocate, so malloc may use them).
 thread_local AllocationCounts t_counts;
@@ -51,6 +52,15 @@ void countAllocation(size_t size) {
 void countFree() {
     g_frees.fetch_add(1, std::memory_order_relaxed);
     ++t_counts.frees;
+}
+
+// A block given back with its size (a sized delete, as an object's own destructor does).
+void countFree(size_t size) {
+    countFree();
+    if (size == g_watchedSize.load(std::memory_order_relaxed)) {
+        g_watchedFrees.fetch_add(1, std::memory_order_relaxed);
+        ++t_counts.watchedFrees;
+    }
 }
 
 #if QUILLORA_COUNT_MALLOC
@@ -86,6 +96,13 @@ void release(void* p) {
     rawFree(p);
 }
 
+void release(void* p, size_t size) {
+    if (!p)
+        return;
+    countFree(size);
+    rawFree(p);
+}
+
 void* allocateOrThrow(size_t size, size_t alignment) {
     void* p = allocate(size, alignment);
     if (!p)
@@ -98,6 +115,7 @@ AllocationCounts minus(const AllocationCounts& a, const AllocationCounts& b) {
     d.allocations = a.allocations - b.allocations;
     d.frees = a.frees - b.frees;
     d.watched = a.watched - b.watched;
+    d.watchedFrees = a.watchedFrees - b.watchedFrees;
     return d;
 }
 
@@ -106,6 +124,7 @@ AllocationCounts plus(const AllocationCounts& a, const AllocationCounts& b) {
     s.allocations = a.allocations + b.allocations;
     s.frees = a.frees + b.frees;
     s.watched = a.watched + b.watched;
+    s.watchedFrees = a.watchedFrees + b.watchedFrees;
     return s;
 }
 
@@ -116,6 +135,7 @@ AllocationCounts allocationCounts() {
     c.allocations = g_allocations.load(std::memory_order_relaxed);
     c.frees = g_frees.load(std::memory_order_relaxed);
     c.watched = g_watched.load(std::memory_order_relaxed);
+    c.watchedFrees = g_watchedFrees.load(std::memory_order_relaxed);
     return c;
 }
 
@@ -259,11 +279,11 @@ void operator delete(void* p) noexcept {
 void operator delete[](void* p) noexcept {
     bench::release(p);
 }
-void operator delete(void* p, size_t) noexcept {
-    bench::release(p);
+void operator delete(void* p, size_t size) noexcept {
+    bench::release(p, size);
 }
-void operator delete[](void* p, size_t) noexcept {
-    bench::release(p);
+void operator delete[](void* p, size_t size) noexcept {
+    bench::release(p, size);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
     bench::release(p);
@@ -277,11 +297,11 @@ void operator delete(void* p, std::align_val_t) noexcept {
 void operator delete[](void* p, std::align_val_t) noexcept {
     bench::release(p);
 }
-void operator delete(void* p, size_t, std::align_val_t) noexcept {
-    bench::release(p);
+void operator delete(void* p, size_t size, std::align_val_t) noexcept {
+    bench::release(p, size);
 }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept {
-    bench::release(p);
+void operator delete[](void* p, size_t size, std::align_val_t) noexcept {
+    bench::release(p, size);
 }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
     bench::release(p);

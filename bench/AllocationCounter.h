@@ -11,9 +11,10 @@
 namespace bench {
 
 struct AllocationCounts {
-    uint64_t allocations = 0;  // blocks handed out: operator new, malloc, calloc, realloc, the aligned forms
-    uint64_t frees = 0;        // blocks given back
-    uint64_t watched = 0;      // allocations of exactly the watched size
+    uint64_t allocations = 0;   // blocks handed out: operator new, malloc, calloc, realloc, the aligned forms
+    uint64_t frees = 0;         // blocks given back
+    uint64_t watched = 0;       // allocations of exactly the watched size
+    uint64_t watchedFrees = 0;  // blocks of the watched size given back by a sized delete (an object's own)
 
     int64_t live() const { return int64_t(allocations) - int64_t(frees); }
 };
