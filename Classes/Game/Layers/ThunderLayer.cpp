@@ -34,7 +34,7 @@ ThunderLayer::Replay* ThunderLayer::Replay::create(engine::FiniteTimeAction* act
 }
 
 ThunderLayer::Replay* ThunderLayer::Replay::clone() const {
-    return create(static_cast<engine::FiniteTimeAction*>(action_->clone()));
+    return create(action_->clone());
 }
 
 void ThunderLayer::Replay::playAgain() {
