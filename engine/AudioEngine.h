@@ -3,6 +3,7 @@
 // failure: a file that cannot be loaded gives id 0 and a log line.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,13 @@ public:
     static bool isRecordingBackend();
 
     // The silent backend's record: one line per call, e.g. "playEffect btn_tap.mp3 loop=0 pitch=1 pan=0
-    // gain=1".
+    // gain=1", oldest first. A long run keeps only the newest: once kRecordedCallLimit lines are held, the
+    // oldest kRecordedCallsDropped of them go (so that writing stays cheap) and are counted.
+    static constexpr size_t kRecordedCallLimit = 4096;
+    static constexpr size_t kRecordedCallsDropped = kRecordedCallLimit / 4;
     static const std::vector<std::string>& recordedCalls();
+    // Lines let go since the last clear.
+    static size_t droppedRecordedCalls();
     static void clearRecordedCalls();
 
     // --- effects ---

@@ -107,6 +107,42 @@ TEST_F(RecordingAudio, MissingFileGivesZeroAndALogLine) {
     EXPECT_EQ(AudioEngine::recordedCalls().size(), 2u);
 }
 
+// A long headless run makes calls without end; the record keeps the newest, in order, and counts the rest.
+TEST_F(RecordingAudio, TheRecordKeepsOnlyTheNewestCallsAndCountsTheDropped) {
+    constexpr size_t kLimit = AudioEngine::kRecordedCallLimit;
+    struct Case {
+        size_t calls;
+        size_t kept;
+    };
+    const Case cases[] = {
+        {kLimit - 1, kLimit - 1},
+        {kLimit, kLimit},
+        {kLimit + 1, kLimit + 1 - AudioEngine::kRecordedCallsDropped},
+        {10 * kLimit + 7, 10 * kLimit + 7 - 37 * AudioEngine::kRecordedCallsDropped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.calls << " calls");
+        AudioEngine::clearRecordedCalls();
+        for (size_t i = 1; i <= c.calls; ++i)
+            AudioEngine::stopEffect(unsigned(i));
+        const std::vector<std::string>& calls = AudioEngine::recordedCalls();
+        ASSERT_LE(calls.size(), kLimit);
+        EXPECT_EQ(calls.size(), c.kept);
+        EXPECT_EQ(calls.size() + AudioEngine::droppedRecordedCalls(), c.calls);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), "stopEffect " + std::to_string(c.calls - calls.size() + 1));
+        EXPECT_EQ(calls.back(), "stopEffect " + std::to_string(c.calls));
+    }
+    // The log says so when lines first go.
+    const std::string log = readFile(dir.file("log.txt"));
+    const std::string line =
+        "more than " + std::to_string(kLimit) + " recorded calls; the oldest are dropped";
+    EXPECT_NE(log.find(line), std::string::npos);
+    AudioEngine::clearRecordedCalls();
+    EXPECT_TRUE(AudioEngine::recordedCalls().empty());
+    EXPECT_EQ(AudioEngine::droppedRecordedCalls(), 0u);
+}
+
 class MixerAudio : public ::testing::Test {
 protected:
     void SetUp() override {
