@@ -83,9 +83,17 @@ bool Label::loadBMFont(const std::string& fntFile) {
 
 void Label::layoutGlyphs() {
     const float scale = contentScaleFactor();
-    decodeUtf8(text_, codePoints_);
-    if (!layout_)
+    if (!layout_) {
+        // Room for a short text up front, so a counter gaining a digit lays out without allocating.
+        constexpr size_t kGlyphRoom = 8;
         layout_ = std::make_unique<BMFontLayout>();
+        layout_->quads.reserve(kGlyphRoom);
+        codePoints_.reserve(kGlyphRoom);
+        glyphVertices_.reserve(6 * kGlyphRoom);
+        worldVertices_.reserve(6 * kGlyphRoom);
+        pageRuns_.reserve(1);
+    }
+    decodeUtf8(text_, codePoints_);
     layoutBMFont(*bmfont_, codePoints_, hAlignment_, maxLineWidth_ * scale, *layout_);
     const BMFontLayout& layout = *layout_;
     if (!layout.missing.empty() && !missingGlyphsLogged_) {
