@@ -173,6 +173,7 @@ bool SdlRenderer::clearUnlessCovered() {
     Color4B color = clearColor_;
     bool paint = true;
     bool asColumn = false;
+    clearedFrom_ = clearedTo_ = 0;  // with bars the column is drawn whole
     if (sameBackdropAsLast()) {
         // The column and its texture are as the last frame left them.
         asColumn = true;
@@ -365,7 +366,6 @@ bool SdlRenderer::uploadColumn() {
 // Of a column: its longest run of one-colour rows, when tall enough to be worth a clear, which then
 // paints them (the column is drawn above and below it). False when there is none.
 bool SdlRenderer::takeFlatRows(Color4B& color) {
-    clearedFrom_ = clearedTo_ = 0;
     // A tile of the rasteriser (llvmpipe's are 64 pixels) and more: a shorter run saves next to nothing.
     constexpr int kLeastRows = 64;
     const int rows = int(column_.size());

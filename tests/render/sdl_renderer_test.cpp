@@ -412,7 +412,8 @@ TEST_F(SdlRendererTest, TrianglesOffTheFrameAreNotSent) {
     EXPECT_TRUE(render_test::near(render_test::readPixel(renderer->getSurface(), 4, 960 - 404), red));
 }
 
-// The column is painted again whenever the backdrop or the frame it covers changes, and only then reused.
+// The column is painted again whenever the backdrop or the frame it covers changes, and only then reused;
+// bars coming or going change what the clear may paint.
 TEST_F(SdlRendererTest, AChangedBackdropIsPaintedAgain) {
     auto band = [](float y0, float y1, const Color4B& low, const Color4B& high) {
         return std::vector<Vertex>{{{0, y0}, {}, low},  {{320, y0}, {}, low}, {{0, y1}, {}, high},
@@ -420,10 +421,13 @@ TEST_F(SdlRendererTest, AChangedBackdropIsPaintedAgain) {
     };
     const std::vector<Vertex> dusk = band(0, 480, {20, 40, 80, 255}, {201, 100, 51, 255});
     const std::vector<Vertex> dawn = band(0, 480, {201, 100, 51, 255}, {20, 40, 80, 255});
+    // One colour all over: the clear paints it where there are no bars, the column where there are.
+    const std::vector<Vertex> flat = band(0, 480, render_test::RED, render_test::RED);
     const struct {
         const std::vector<Vertex>* backdrop;
         engine::Size design;
-    } frames[] = {{&dusk, {320, 480}}, {&dawn, {320, 480}}, {&dusk, {320, 480}}, {&dusk, {320, 400}}};
+    } frames[] = {{&dusk, {320, 480}}, {&dawn, {320, 480}}, {&dusk, {320, 480}}, {&dusk, {320, 400}},
+                  {&flat, {320, 480}}, {&flat, {320, 400}}, {&dusk, {320, 400}}};
     auto bands = engine::SdlRenderer::createSoftware(640, 960);
     auto column = engine::SdlRenderer::createSoftware(640, 960);
     column->setBackdropAsColumn(true);
