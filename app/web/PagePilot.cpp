@@ -34,8 +34,7 @@ bool pilotOn() {
     return state().on;
 }
 
-FrameRunner::Player switchablePilot(FrameRunner::Player pilot, bool on) {
-    state().on = on;
+FrameRunner::Player switchablePilot(FrameRunner::Player pilot) {
     return [pilot = std::move(pilot)](int frame) {
         PilotState& s = state();
         if (s.on) {

@@ -97,7 +97,10 @@ bool WebGame::start() {
     Options piloted = options_;
     piloted.autopilot = true;
     setUpRuns(program_, piloted);
-    program_.player = switchablePilot(std::move(program_.player), options_.autopilot);
+    program_.player = switchablePilot(std::move(program_.player));
+    // A switch from the page before the game started stands; the address can only turn it on.
+    if (options_.autopilot)
+        setPilotOn(true);
     program_.attach(*runner_);
     input_ = std::make_unique<WindowInput>(program_, window_.get(), *renderer_, *runner_,
                                            WindowInput::Focus::Ignored);

@@ -271,6 +271,8 @@ class BrowserGame(unittest.TestCase):
         self.assertGreater(red, 0.001, "the red thread")
 
         self.wait_for("the start-up records stored", lambda: self.saved() >= 1)
+        # Every file the page asks for is there, its icon included.
+        self.assertNotIn("Failed to load resource", self.console_seen())
         self.assertEqual(self.record("LaunchCount"), "1")
         self.assertEqual(self.js("return Module.quilloraStorage.failed"), None)
 
@@ -633,6 +635,23 @@ class BrowserGame(unittest.TestCase):
         self.assertGreater(flown, start + 200, "the revived run flies on")
         self.assertGreaterEqual(self.score(scene), died_at, "with the score it had")
         self.screenshot("revived.png")
+
+    def test_9d_the_address_asks_only_for_a_run_and_bad_values_are_left_out(self):
+        # Each refused value is logged and the page starts as if it were not there: on the title.
+        self.load("?stage=11&autopilot=maybe&seed=-3")
+        self.assertIsNotNone(self.wait_for_class("TitleScene"))
+        log = self.console_seen()
+        self.assertIn("page: ?stage=11: --stage needs a stage from 1 to 10 or challenge; left out", log)
+        self.assertIn("page: ?autopilot=maybe: the autopilot is 1 (on) or 0 (off); left out", log)
+        self.assertIn("page: ?seed=-3: --seed needs a number from 0 to 4294967295; left out", log)
+
+        # The challenge run, with the autopilot off: its card waits for the player.
+        self.load("?stage=challenge&autopilot=0")
+        scene = self.wait_for("the challenge run", lambda: self.game())
+        self.assertEqual(child_by_tag(self.game(scene), GAME_TAG)["class"], "Stage1Layer")
+        self.wait_for("the challenge flag stored", lambda: self.record("IsChallengeMode") == "true")
+        time.sleep(1.0)
+        self.assertIsNotNone(child_by_tag(self.game(), HELP_TAG), "no autopilot tapped the card")
 
 
 class NoWebGL(unittest.TestCase):
