@@ -1,6 +1,6 @@
 #include "app/web/PagePilot.h"
 
-#include <memory>
+#include <utility>
 
 #include "engine/Log.h"
 
@@ -28,10 +28,6 @@ void setPilotOn(bool on) {
     if (state().on != on)
         engine::log("page: the autopilot %s", on ? "flies" : "hands the run back");
     state().on = on;
-}
-
-bool pilotOn() {
-    return state().on;
 }
 
 FrameRunner::Player switchablePilot(FrameRunner::Player pilot) {

@@ -10,6 +10,5 @@ namespace app::web {
 // The player to hand the frame runner: `pilot` (the autopilot's player) while it is on, no touches while off.
 FrameRunner::Player switchablePilot(FrameRunner::Player pilot);
 void setPilotOn(bool on);
-bool pilotOn();
 
 }  // namespace app::web
