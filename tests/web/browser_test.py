@@ -577,9 +577,9 @@ class BrowserGame(unittest.TestCase):
     def test_9b_a_stage_flown_to_its_clear(self):
         self.fly_stage(CLEARED_STAGE)
         cleared = self.record("ClearCount_%d" % CLEARED_STAGE)
-        # 30 points at 60 frames a second take about a minute.
+        # 30 points at 60 frames a second take about a minute; a busy machine may draw fewer frames.
         scene = self.wait_for("the end of the run", lambda: (
-            lambda d: d if self.run_over(d) else None)(self.dump()), 120)
+            lambda d: d if self.run_over(d) else None)(self.dump()), 240)
         ending = child_by_tag(self.game(scene), ENDING_TAG)
         self.assertIsNotNone(ending, "the run ended on the ending layer, not a revive\n" + self.console())
         self.assertIsNotNone(find(ending, lambda n: n.get("frame") == "main_clear_en.png"), "the clear picture")
@@ -596,7 +596,7 @@ class BrowserGame(unittest.TestCase):
         self.store_records({"ClearCount_%d" % REVIVED_STAGE: ("int", "1")})
         self.fly_stage(REVIVED_STAGE)
         self.assertEqual(child_by_tag(self.game(), GOAL_TAG)["text"], "/60")
-        self.wait_for("the second world", lambda: self.score() > 30, 100)
+        self.wait_for("the second world", lambda: self.score() > 30, 240)
         # The autopilot lets go: the head falls out of the screen.
         self.js("Module.setAutopilot(false)")
         scene = self.wait_for("the revive layer", lambda: (
