@@ -13,7 +13,6 @@
 #include "app/HeadlessRunner.h"
 #include "app/HostSetup.h"
 #include "app/InputScript.h"
-#include "app/ProgramOptions.h"
 #include "app/Replay.h"
 #include "app/ResourceRoot.h"
 #include "app/WindowRunner.h"
@@ -176,7 +175,6 @@ int runProgram(const std::vector<std::string>& args) {
     std::optional<Replay> recording;
     if (!options.recordFile.empty())
         recording = startRecording(options);
-    setProgramOptions(options);
     if (!prepareEngine(options))
         return kExitFailure;
     if (recording) {

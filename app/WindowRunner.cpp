@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,10 +84,7 @@ public:
 
 private:
     double now() override { return double(SDL_GetPerformanceCounter()) / frequency_; }
-    void waitFor(double seconds) override {
-        // SDL sleeps in whole milliseconds; waking a little late costs nothing, as the frame is then due.
-        SDL_Delay(Uint32(std::max(1.0, seconds * 1000.0)));
-    }
+    void waitFor(double seconds) override { sleepSeconds(seconds); }
     void pollInput() override { input_.poll(); }
     bool running() override { return !input_.quitRequested() && !runner_.done(); }
     bool allFramesRun() override { return runner_.done(); }

@@ -1,6 +1,8 @@
-// Counts every operator new and delete of the program it is linked into (only the allocation benchmarks link
-// it, so the timing benchmarks keep the plain allocator). Allocations of one chosen size are counted apart:
-// the size of a sprite tells how many sprites a frame made.
+// Counts every allocation of the program it is linked into (only the allocation benchmarks link it, so the
+// timing benchmarks keep the plain allocator): operator new in all its forms and, below it, the C library's
+// malloc family, so what SDL, the mixer or any C code allocates counts too. Allocations of one chosen size
+// are counted apart: the size of a sprite tells how many sprites a frame made. Under the address sanitizer,
+// which owns malloc, only operator new is counted.
 #pragma once
 
 #include <cstddef>
@@ -9,19 +11,23 @@
 namespace bench {
 
 struct AllocationCounts {
-    uint64_t news = 0;     // calls of operator new, of any form
-    uint64_t deletes = 0;  // calls of operator delete on a live pointer
-    uint64_t watched = 0;  // news of exactly the watched size
+    uint64_t allocations = 0;   // blocks handed out: operator new, malloc, calloc, realloc, the aligned forms
+    uint64_t frees = 0;         // blocks given back
+    uint64_t watched = 0;       // allocations of exactly the watched size
+    uint64_t watchedFrees = 0;  // blocks of the watched size given back by a sized delete (an object's own)
 
-    int64_t live() const { return int64_t(news) - int64_t(deletes); }
+    int64_t live() const { return int64_t(allocations) - int64_t(frees); }
 };
 
+// Of the whole program, every thread.
 AllocationCounts allocationCounts();
-// Counts news of this many bytes in `watched` from now on (0: none).
+// Of the calling thread alone: what the frame loop did, not a picture decoder or the sound device's thread.
+AllocationCounts threadAllocationCounts();
+// Counts allocations of this many bytes in `watched` from now on (0: none).
 void watchAllocationSize(size_t bytes);
 
-// The counts between construction and `counts()`, paused between pause() and resume() (book-keeping of the
-// benchmark itself, like reading the scene).
+// The calling thread's counts between construction and `counts()`, paused between pause() and resume()
+// (book-keeping of the benchmark itself, like reading the scene).
 class AllocationWindow {
 public:
     AllocationWindow();

@@ -1,7 +1,10 @@
 #include "bench/StageRun.h"
 
+#include <SDL_mixer.h>
+
 #include <new>
 
+#include "App/AssetNames.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/Autopilot/ObstacleView.h"
 #include "Game/GameScene.h"
@@ -12,6 +15,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/Texture2D.h"
 
 namespace bench {
 
@@ -66,10 +70,20 @@ int StageRun::currentScore() const {
 bool StageRun::begin(engine::Renderer* renderer) {
     if (!prepareEngine() || !loadAllAtlases())
         return false;
+    // Start-up's pictures finish decoding on worker threads; none is to land in a measured frame.
+    engine::Texture2D::waitForBackgroundDecodes();
     if (sound_ == Sound::Mixer)
         engine::AudioEngine::useMixerBackend();
     else
         engine::AudioEngine::useRecordingBackend();
+    // As the launch does: a point's sound is ready before the first point.
+    for (const char* effect : AssetNames::kEffects)
+        engine::AudioEngine::preloadEffect(effect);
+    // And as the first point of a session leaves it: a mixer channel that has played once.
+    if (sound_ == Sound::Mixer && !engine::AudioEngine::isRecordingBackend()) {
+        engine::AudioEngine::playEffect(AssetNames::kPointSound);
+        endSounds();
+    }
     engine::setRandomSeed(1);
     // A player past the tutorial, in the run without a goal.
     PrivateUserDefault::setIsTutorialDone(true);
@@ -110,6 +124,11 @@ bool StageRun::startRun(engine::Renderer* renderer) {
     for (int i = 0; i < kWarmUpFrames && !isOver(); ++i)
         step(renderer);
     return !isOver();
+}
+
+void StageRun::endSounds() {
+    if (sound_ == Sound::Mixer && !engine::AudioEngine::isRecordingBackend())
+        Mix_HaltChannel(-1);
 }
 
 void StageRun::setFinger(bool down) {

@@ -34,6 +34,10 @@ public:
     // input, handed over before the frame.
     void moveFinger();
     void runFrame(engine::Renderer* renderer);
+    // Stops the sounds still playing. A benchmark runs far faster than real time: without this every point's
+    // sound would still be playing at the next ones and take a mixer channel of its own, where a run in real
+    // time reuses one channel as each sound ends long before the next point.
+    void endSounds();
     // The run has ended (a bar or an edge): time for restart().
     bool isOver() const;
     // The ending plays for a second, then a new run replaces it and is flown into full play.

@@ -1,14 +1,22 @@
-// Allocations per frame, as calls of operator new counted over many frames (never timed):
+// Allocations per frame, every block handed out (operator new and the C library's malloc family alike)
+// counted over many frames (never timed):
 // - the engine's own frame loop over a scene whose nodes do not change (1000 sprites, a colour layer, two
 //   labels), with the null and the software renderer, still and with an action and an update running;
 // - the stage's frame step in a challenge run of stage 1, plain and in the storm world, against what the
-//   sprites it really adds cost: one rope segment and its highlight a frame, and the weather's drops.
+//   sprites it really adds cost: one rope segment and its highlight a frame, and the weather's drops, each
+//   made alone (the benchmark's own lists never allocate) so that their cost is the sprites' and nothing
+//   else's. The run is long (two and a half minutes of play, ten thunder flashes, many points scored), and
+//   only the finger (the platform's input), the end of sounds real time would have ended and a new run
+//   after a crash are left out of the count.
 #include <benchmark/benchmark.h>
 
-#include <deque>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "Game/Layers/RingBuffer.h"
 #include "bench/AllocationCounter.h"
 #include "bench/BenchReport.h"
 #include "bench/BenchScene.h"
@@ -27,7 +35,7 @@ namespace {
 constexpr int kWarmUpFrames = 120;
 constexpr int kCountedFrames = 6000;         // 100 s of play
 constexpr int kCountedSoftwareFrames = 600;  // each takes milliseconds
-constexpr int kStageFrames = 3600;
+constexpr int kStageFrames = 9000;           // 150 s of play
 
 enum Backend { kNull = 0, kSoftware = 1 };
 
@@ -93,19 +101,31 @@ void BM_EngineLoopAllocations(benchmark::State& state) {
         counts = window.counts();
     }
     state.counters["frames"] = frames;
-    state.counters["news"] = double(counts.news);
-    state.counters["per_frame"] = double(counts.news) / frames;
+    state.counters["allocations"] = double(counts.allocations);
+    state.counters["per_frame"] = double(counts.allocations) / frames;
     bench::resetEngine();
     renderer.reset();
 }
 
-// What the stage's own sprites cost when made as the stage makes them: a rope segment and its highlight
-// (tinted, placed, stretched, turned, added with their tags, the oldest taken off once the screen is full),
-// and a rain drop. Allocations per pair and per drop, not counting the frames between them.
+// What the stage's own sprites cost as the stage makes them and takes them off: a rope segment and its
+// highlight (tinted, placed, stretched, turned, added with their tags; the oldest taken off once the screen
+// is full) and a rain drop. Allocations per pair and per drop, made and taken off apart, not counting the
+// frames between them.
 struct SpriteCosts {
-    double ropePair = 0;
-    double rainDrop = 0;
+    double ropePairMade = 0;
+    double ropePairTakenOff = 0;
+    double rainDropMade = 0;
+    double rainDropTakenOff = 0;
 };
+
+// The calling thread's allocations in `section`, added to `total` when `counting`.
+template <class Section>
+void countIn(bool counting, uint64_t& total, Section&& section) {
+    const uint64_t before = bench::threadAllocationCounts().allocations;
+    section();
+    if (counting)
+        total += bench::threadAllocationCounts().allocations - before;
+}
 
 SpriteCosts measureSpriteCosts() {
     constexpr int kPairs = 2000;
@@ -121,86 +141,84 @@ SpriteCosts measureSpriteCosts() {
     director->runWithScene(scene);
     director->mainLoop(nullptr);
 
-    bench::AllocationWindow* counting = nullptr;
-    auto nextFrame = [&] {
-        if (counting)
-            counting->pause();
-        director->mainLoop(nullptr);
-        if (counting)
-            counting->resume();
-    };
-    std::deque<engine::Sprite*> rope;
-    std::deque<engine::Sprite*> highlights;
+    bool counting = false;
+    uint64_t made = 0;
+    uint64_t takenOff = 0;
+    RingBuffer<engine::Sprite*> rope;
+    RingBuffer<engine::Sprite*> highlights;
+    rope.reserve(kOnScreen + 1);
+    highlights.reserve(kOnScreen + 1);
     auto layPair = [&](int i) {
-        engine::Sprite* segment = engine::Sprite::createWithSpriteFrameName("main_rope.png");
-        engine::Sprite* highlight = engine::Sprite::createWithSpriteFrameName("main_rope_highlight.png");
-        if (!segment || !highlight)
-            return;
-        segment->setColor(engine::Color3B(0, 4, 26));
-        segment->setPosition(2.f * float(i), 240.f);
-        segment->setScaleY(1.1f);
-        segment->setRotation(45.f);
-        layer->addChild(segment, 51, 51);
-        rope.push_back(segment);
-        highlight->setColor(engine::Color3B(205, 230, 255));
-        highlight->setOpacity(127);
-        highlight->setPosition(segment->getPosition());
-        highlight->setScaleY(segment->getScaleY());
-        highlight->setRotation(segment->getRotation());
-        layer->addChild(highlight, 11, 11);
-        highlights.push_back(highlight);
-        if (rope.size() > kOnScreen) {
-            rope.front()->removeFromParentAndCleanup(true);
-            rope.pop_front();
-            highlights.front()->removeFromParentAndCleanup(true);
-            highlights.pop_front();
-        }
-        nextFrame();
+        countIn(counting, made, [&] {
+            engine::Sprite* segment = engine::Sprite::createWithSpriteFrameName("main_rope.png");
+            engine::Sprite* highlight = engine::Sprite::createWithSpriteFrameName("main_rope_highlight.png");
+            if (!segment || !highlight)
+                return;
+            segment->setColor(engine::Color3B(0, 4, 26));
+            segment->setPosition(2.f * float(i), 240.f);
+            segment->setScaleY(1.1f);
+            segment->setRotation(45.f);
+            layer->addChild(segment, 51, 51);
+            rope.push_back(segment);
+            highlight->setColor(engine::Color3B(205, 230, 255));
+            highlight->setOpacity(127);
+            highlight->setPosition(segment->getPosition());
+            highlight->setScaleY(segment->getScaleY());
+            highlight->setRotation(segment->getRotation());
+            layer->addChild(highlight, 11, 11);
+            highlights.push_back(highlight);
+        });
+        countIn(counting, takenOff, [&] {
+            if (rope.size() > kOnScreen && !highlights.empty()) {
+                rope.front()->removeFromParentAndCleanup(true);
+                rope.pop_front();
+                highlights.front()->removeFromParentAndCleanup(true);
+                highlights.pop_front();
+            }
+        });
+        director->mainLoop(nullptr);
     };
     for (int i = 0; i < int(kOnScreen) * 2; ++i)
         layPair(i);
-    {
-        bench::AllocationWindow window;
-        counting = &window;
-        for (int i = 0; i < kPairs; ++i)
-            layPair(i);
-        counting = nullptr;
-        costs.ropePair = double(window.counts().news) / kPairs;
-    }
+    counting = true;
+    for (int i = 0; i < kPairs; ++i)
+        layPair(i);
+    counting = false;
+    costs.ropePairMade = double(made) / kPairs;
+    costs.ropePairTakenOff = double(takenOff) / kPairs;
 
-    std::vector<engine::Sprite*> drops;
+    made = takenOff = 0;
+    RingBuffer<engine::Sprite*> drops;
     drops.reserve(kOnScreen + 1);
     auto dropOne = [&] {
-        engine::Sprite* drop = engine::Sprite::createWithSpriteFrameName("main_bg_rain.png");
-        if (!drop)
-            return;
-        drop->setAnchorPoint(engine::Vec2(0.5f, 0.f));
-        drop->setOpacity(180);
-        drop->setScaleY(0.75f);
-        drop->setRotation(20.f);
-        drop->setPosition(160.f, 540.f);
-        layer->addChild(drop);
-        drop->retain();
-        drops.push_back(drop);
-        if (drops.size() > kOnScreen) {
-            drops.front()->removeFromParentAndCleanup(true);
-            drops.front()->release();
-            drops.erase(drops.begin());
-        }
-        nextFrame();
+        countIn(counting, made, [&] {
+            engine::Sprite* drop = engine::Sprite::createWithSpriteFrameName("main_bg_rain.png");
+            if (!drop)
+                return;
+            drop->setAnchorPoint(engine::Vec2(0.5f, 0.f));
+            drop->setOpacity(180);
+            drop->setScaleY(0.75f);
+            drop->setRotation(20.f);
+            drop->setPosition(160.f, 540.f);
+            layer->addChild(drop);
+            drops.push_back(drop);
+        });
+        countIn(counting, takenOff, [&] {
+            if (drops.size() > kOnScreen) {
+                drops.front()->removeFromParentAndCleanup(true);
+                drops.pop_front();
+            }
+        });
+        director->mainLoop(nullptr);
     };
     for (size_t i = 0; i < kOnScreen * 2; ++i)
         dropOne();
-    {
-        bench::AllocationWindow window;
-        counting = &window;
-        for (int i = 0; i < kPairs; ++i)
-            dropOne();
-        counting = nullptr;
-        costs.rainDrop = double(window.counts().news) / kPairs;
-    }
-    for (engine::Sprite* drop : drops)
-        drop->release();
+    counting = true;
+    for (int i = 0; i < kPairs; ++i)
+        dropOne();
+    counting = false;
+    costs.rainDropMade = double(made) / kPairs;
+    costs.rainDropTakenOff = double(takenOff) / kPairs;
     bench::resetEngine();
     return costs;
 }
@@ -220,8 +238,10 @@ void BM_StageFrameAllocations(benchmark::State& state) {
     for (auto _ : state) {
         bench::AllocationWindow window;
         for (int i = 0; i < kStageFrames; ++i) {
-            // The finger is the platform's input, handed over before the frame; a new run is not a frame.
+            // The finger is the platform's input, handed over before the frame; a new run is not a frame;
+            // the sounds end as real time would end them.
             window.pause();
+            run.endSounds();
             run.moveFinger();
             if (run.isOver())
                 run.restart(&renderer);
@@ -232,17 +252,26 @@ void BM_StageFrameAllocations(benchmark::State& state) {
     }
     bench::watchAllocationSize(0);
     const double frames = kStageFrames;
-    const double sprites = double(counts.watched) / frames;
-    // One rope segment and its highlight every frame; any other sprite is the weather's.
-    const double allowed = costs.ropePair + (sprites > 2 ? (sprites - 2) * costs.rainDrop : 0);
-    const double perFrame = double(counts.news) / frames;
-    state.counters["per_frame"] = perFrame;
-    state.counters["sprites_per_frame"] = sprites;
-    state.counters["sprite_allocs"] = allowed;
-    state.counters["other_per_frame"] = perFrame - allowed;
-    state.counters["ratio"] = allowed > 0 ? perFrame / allowed : 0;
-    state.counters["rope_pair"] = costs.ropePair;
-    state.counters["rain_drop"] = costs.rainDrop;
+    const double made = double(counts.watched);
+    const double takenOff = double(counts.watchedFrees);
+    // One rope segment and its highlight laid and one pair taken off every frame; any other sprite is the
+    // weather's, counted as made and as taken off (a drop on screen at either end of the run is one but not
+    // the other).
+    const double drops = std::max(0.0, made - 2 * frames);
+    const double dropsTakenOff = std::max(0.0, takenOff - 2 * frames);
+    const double allowed = frames * (costs.ropePairMade + costs.ropePairTakenOff) +
+                           drops * costs.rainDropMade + dropsTakenOff * costs.rainDropTakenOff;
+    const double all = double(counts.allocations);
+    state.counters["frames"] = frames;
+    state.counters["per_frame"] = all / frames;
+    state.counters["sprites_per_frame"] = made / frames;
+    state.counters["sprite_allocs"] = allowed / frames;
+    // What the frames allocated beyond their sprites: per thousand frames, and in whole allocations.
+    state.counters["other_per_1000"] = (all - allowed) / frames * 1000;
+    state.counters["other"] = std::round(all - allowed);
+    state.counters["ratio"] = allowed > 0 ? all / allowed : 0;
+    state.counters["rope_pair"] = costs.ropePairMade + costs.ropePairTakenOff;
+    state.counters["rain_drop"] = costs.rainDropMade + costs.rainDropTakenOff;
     state.counters["restarts"] = run.getRestarts();
 }
 
@@ -273,8 +302,11 @@ int main(int argc, char** argv) {
         return std::vector<bench::Ratio>{
             bench::counterLine(std::string("stage frame step, ") + world + ": allocations/frame", run,
                                "per_frame", std::nullopt, ""),
-            bench::counterLine(std::string("stage frame step, ") + world + ": beyond the sprites it adds",
-                               run, "other_per_frame", 0, ""),
+            bench::counterLine(
+                std::string("stage frame step, ") + world + ": beyond its sprites, per 1000 frames", run,
+                "other_per_1000", 0, ""),
+            bench::counterLine(std::string("stage frame step, ") + world + ": beyond its sprites, whole run",
+                               run, "other", 0, ""),
             bench::counterLine(std::string("stage frame step, ") + world + ": / those of the sprites it adds",
                                run, "ratio", 1),
         };

@@ -39,7 +39,8 @@ public:
         : run_(run), renderer_(renderer), sent_(sent) {}
 
     double now() override { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
-    void waitFor(double seconds) override { SDL_Delay(Uint32(std::max(1.0, seconds * 1000.0))); }
+    // As the window's loop waits.
+    void waitFor(double seconds) override { app::sleepSeconds(seconds); }
     void pollInput() override {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -65,10 +66,15 @@ public:
             if (sent_[size_t(touch)] < restarted_)
                 continue;
             toFrame_.push_back(msBetween(sent_[size_t(touch)], start));
-            if (show)
-                toPresent_.push_back(msBetween(sent_[size_t(touch)], end));
+            unshown_.push_back(touch);
         }
         waiting_.clear();
+        // A frame of a catch-up batch is not drawn: its touches show with the batch's last frame.
+        if (show) {
+            for (const int touch : unshown_)
+                toPresent_.push_back(msBetween(sent_[size_t(touch)], end));
+            unshown_.clear();
+        }
         if (run_.isOver()) {
             run_.restart(&renderer_);
             restarted_ = Clock::now();
@@ -83,6 +89,7 @@ private:
     engine::SdlRenderer& renderer_;
     const std::vector<Clock::time_point>& sent_;
     std::vector<int> waiting_;
+    std::vector<int> unshown_;  // applied, not yet presented
     Clock::time_point restarted_;
     std::vector<double> toFrame_, toPresent_;
     int done_ = 0;
@@ -156,17 +163,17 @@ int main(int argc, char** argv) {
         notes.push_back("touch latency: skipped: " + noDisplay);
     }
     const char* run = "BM_TouchLatencyOpenGL/iterations:1";
-    // Applied in the next frame: at most one frame's wait and the millisecond the loop sleeps in between
-    // turns; shown by that frame's present.
-    constexpr double kSleepMs = 1.0;
+    // Applied in the next frame to start: at most one frame's wait, and a millisecond for the system to wake
+    // the loop from its wait; shown by that frame's present, or the next one's when it is not drawn.
+    constexpr double kWakeMs = 1.0;
     return bench::runAndReport(argc, argv,
                                {bench::counterLine("touch to the frame that applies it, mean, ms", run,
                                                    "to_frame_mean_ms", std::nullopt, ""),
                                 bench::counterLine("touch to the frame that applies it, worst, ms", run,
-                                                   "to_frame_worst_ms", kFrameMs + kSleepMs, ""),
+                                                   "to_frame_worst_ms", kFrameMs + kWakeMs, ""),
                                 bench::counterLine("touch to that frame's present, mean, ms", run,
                                                    "to_present_mean_ms", std::nullopt, ""),
                                 bench::counterLine("touch to that frame's present, worst, ms", run,
-                                                   "to_present_worst_ms", 2 * kFrameMs + kSleepMs, "")},
+                                                   "to_present_worst_ms", 2 * kFrameMs + kWakeMs, "")},
                                notes);
 }

@@ -33,7 +33,7 @@ float progressWithin(double into, double duration) {
 }
 
 // Fresh autoreleased copies of the parts, or an empty list when one cannot be copied.
-std::vector<FiniteTimeAction*> cloneAll(const std::vector<FiniteTimeAction*>& parts) {
+std::vector<FiniteTimeAction*> cloneAll(const std::vector<RefPtr<FiniteTimeAction>>& parts) {
     std::vector<FiniteTimeAction*> copies;
     copies.reserve(parts.size());
     for (const FiniteTimeAction* part : parts)
@@ -41,21 +41,24 @@ std::vector<FiniteTimeAction*> cloneAll(const std::vector<FiniteTimeAction*>& pa
     return copies;
 }
 
-// Drops trailing nulls; false when a null sits before a real action.
-bool tidyParts(const char* who, std::vector<FiniteTimeAction*>& parts) {
-    while (!parts.empty() && parts.back() == nullptr)
-        parts.pop_back();
-    if (std::find(parts.begin(), parts.end(), nullptr) != parts.end()) {
+// Holds the actions in `parts` without their trailing nulls; false when a null sits before a real action.
+bool takeParts(const char* who, const std::vector<FiniteTimeAction*>& actions,
+               std::vector<RefPtr<FiniteTimeAction>>& parts) {
+    auto end = actions.end();
+    while (end != actions.begin() && *(end - 1) == nullptr)
+        --end;
+    if (std::find(actions.begin(), end, nullptr) != end) {
         log("%s: a null action in the list", who);
         return false;
     }
     // Driven by progress alone, an endless part would stand still for its share and then end.
-    if (std::any_of(parts.begin(), parts.end(), [](const FiniteTimeAction* p) {
+    if (std::any_of(actions.begin(), end, [](const FiniteTimeAction* p) {
             return dynamic_cast<const RepeatForever*>(p) != nullptr;
         })) {
         log("%s: a repeat-forever part cannot run inside; repeat the whole instead", who);
         return false;
     }
+    parts.assign(actions.begin(), end);
     return true;
 }
 
@@ -385,23 +388,15 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
-    std::vector<FiniteTimeAction*> parts = actions;
-    if (!tidyParts("Sequence", parts))
+    if (!takeParts("Sequence", actions, parts_))
         return false;
-    parts_ = std::move(parts);
     ends_.clear();
     double total = 0.0;
     for (FiniteTimeAction* part : parts_) {
-        part->retain();
         total += part->getDuration();
         ends_.push_back(total);
     }
     return ActionInterval::initWithDuration(static_cast<float>(total));
-}
-
-Sequence::~Sequence() {
-    for (FiniteTimeAction* part : parts_)
-        part->release();
 }
 
 Sequence* Sequence::clone() const {
@@ -426,7 +421,7 @@ void Sequence::update(float t) {
     const double time = atEnd ? static_cast<double>(duration_) : static_cast<double>(t) * duration_;
     // Parts whose end has been reached finish here in order; instants included, each once.
     while (current_ < parts_.size()) {
-        FiniteTimeAction* part = parts_[current_];
+        FiniteTimeAction* part = parts_[current_].get();
         if (!currentStarted_) {
             currentStarted_ = true;
             part->startWithTarget(target_);
@@ -451,22 +446,13 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
-    std::vector<FiniteTimeAction*> parts = actions;
-    if (!tidyParts("Spawn", parts))
+    if (!takeParts("Spawn", actions, parts_))
         return false;
-    parts_ = std::move(parts);
     float longest = 0.f;
-    for (FiniteTimeAction* part : parts_) {
-        part->retain();
+    for (FiniteTimeAction* part : parts_)
         longest = std::max(longest, part->getDuration());
-    }
     finished_.assign(parts_.size(), false);
     return ActionInterval::initWithDuration(longest);
-}
-
-Spawn::~Spawn() {
-    for (FiniteTimeAction* part : parts_)
-        part->release();
 }
 
 Spawn* Spawn::clone() const {
@@ -495,7 +481,7 @@ void Spawn::update(float t) {
     for (size_t i = 0; i < parts_.size(); ++i) {
         if (finished_[i])
             continue;
-        FiniteTimeAction* part = parts_[i];
+        FiniteTimeAction* part = parts_[i].get();
         const double d = part->getDuration();
         if (atEnd || time >= d - kEps) {
             finished_[i] = true;

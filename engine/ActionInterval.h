@@ -214,25 +214,21 @@ public:
     }
     // Trailing nulls are dropped; a null before a real action fails the whole sequence.
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
-    static Sequence* createWithVector(const std::vector<FiniteTimeAction*>& actions) {
-        return create(actions);
-    }
     bool init(const std::vector<FiniteTimeAction*>& actions);
-    ~Sequence() override;
 
     Sequence* clone() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
 
-    const std::vector<FiniteTimeAction*>& getActions() const { return parts_; }
+    const std::vector<RefPtr<FiniteTimeAction>>& getActions() const { return parts_; }
 
 protected:
     Sequence() = default;
 
-    std::vector<FiniteTimeAction*> parts_;  // retained
-    std::vector<double> ends_;              // when each part ends, from the start of the sequence
-    size_t current_ = 0;                    // the first part not finished yet
+    std::vector<RefPtr<FiniteTimeAction>> parts_;
+    std::vector<double> ends_;  // when each part ends, from the start of the sequence
+    size_t current_ = 0;        // the first part not finished yet
     bool currentStarted_ = false;
 };
 
@@ -244,9 +240,7 @@ public:
         return create(std::vector<FiniteTimeAction*>{actions...});
     }
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
-    static Spawn* createWithVector(const std::vector<FiniteTimeAction*>& actions) { return create(actions); }
     bool init(const std::vector<FiniteTimeAction*>& actions);
-    ~Spawn() override;
 
     Spawn* clone() const override;
     void startWithTarget(Node* target) override;
@@ -256,7 +250,7 @@ public:
 protected:
     Spawn() = default;
 
-    std::vector<FiniteTimeAction*> parts_;  // retained
+    std::vector<RefPtr<FiniteTimeAction>> parts_;
     std::vector<bool> finished_;
 };
 

@@ -29,14 +29,12 @@ const ActionManager::TargetActions* ActionManager::find(const Node* target) cons
 }
 
 void ActionManager::detach(Entry& entry) {
-    Action* action = entry.action;
+    // An action being stepped right now is held by update() as well, so this never frees it mid-step.
+    const RefPtr<Action> action = std::move(entry.action);
     if (!action)
         return;
-    entry.action = nullptr;
     action->scheduled_ = false;
     needsSweep_ = true;
-    // An action being stepped right now is held by update() as well, so this never frees it mid-step.
-    action->release();
 }
 
 void ActionManager::sweep() {
@@ -72,7 +70,6 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         // Only dead entries left (maybe from an earlier node at the same address): start over.
         entry->paused = paused;
     }
-    action->retain();
     action->scheduled_ = true;
     action->setTarget(target);
     action->setOriginalTarget(target);
@@ -108,23 +105,6 @@ void ActionManager::removeAction(Action* action) {
     }
 }
 
-void ActionManager::removeActionByTag(int tag, Node* target) {
-    if (tag == Action::INVALID_TAG) {
-        log("ActionManager: removeActionByTag with no tag");
-        return;
-    }
-    TargetActions* entry = find(target);
-    if (!entry)
-        return;
-    for (Entry& e : entry->actions) {
-        if (e.action && e.action->getTag() == tag) {
-            detach(e);
-            sweep();
-            return;
-        }
-    }
-}
-
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     if (tag == Action::INVALID_TAG) {
         log("ActionManager: getActionByTag with no tag");
@@ -135,7 +115,7 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
         return nullptr;
     for (const Entry& e : entry->actions) {
         if (e.action && e.action->getTag() == tag)
-            return e.action;
+            return e.action.get();
     }
     return nullptr;
 }
@@ -172,20 +152,19 @@ void ActionManager::update(float dt) {
     // Callbacks may add targets and actions (the vectors can grow and move), so everything goes by index and
     // is looked up again after each step. Actions added now carry this frame's number and wait for the next.
     for (size_t ti = 0; ti < targets_.size(); ++ti) {
-        Node* target = nullptr;
+        // Held while its actions step: a callback may remove it from its parent. Letting go of it at the end
+        // of the pass may destroy it; its destructor only marks entries, which is safe here.
+        RefPtr<Node> target;
         for (size_t ai = 0; ai < targets_[ti].actions.size(); ++ai) {
             if (targets_[ti].paused)
                 break;
             Entry& entry = targets_[ti].actions[ai];
-            Action* action = entry.action;
-            if (!action || entry.addedFrame == currentFrame_)
+            if (!entry.action || entry.addedFrame == currentFrame_)
                 continue;
-            if (!target) {
-                // Held while its actions step: a callback may remove it from its parent.
+            if (!target)
                 target = targets_[ti].target;
-                target->retain();
-            }
-            action->retain();
+            // Held through its step: a callback may remove it.
+            const RefPtr<Action> action = entry.action;
             if (!entry.started) {
                 entry.started = true;
                 action->startWithTarget(target);
@@ -197,11 +176,7 @@ void ActionManager::update(float dt) {
                 if (targets_[ti].actions[ai].action == action)
                     detach(targets_[ti].actions[ai]);
             }
-            action->release();
         }
-        // Releasing the target may destroy it; its destructor only marks entries, which is safe here.
-        if (target)
-            target->release();
     }
     updating_ = false;
     sweep();

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Action.h"
+#include "engine/RefPtr.h"
+
 namespace engine {
 
-class Action;
 class Node;
 
 class ActionManager {
@@ -25,7 +27,6 @@ public:
     void addAction(Action* action, Node* target, bool paused);
     void removeAllActionsFromTarget(Node* target);
     void removeAction(Action* action);
-    void removeActionByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     // Freezes the target's actions without losing their elapsed time.
@@ -43,7 +44,7 @@ public:
 
 private:
     struct Entry {
-        Action* action = nullptr;  // null once removed, until the sweep
+        RefPtr<Action> action;  // null once removed, until the sweep
         uint64_t addedFrame = 0;
         bool started = false;
     };

@@ -12,10 +12,8 @@ namespace engine {
 Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops) {
     return createAutoreleased(new Animation, [&](Animation* a) {
         for (SpriteFrame* frame : frames) {
-            if (!frame)
-                continue;
-            frame->retain();
-            a->frames_.push_back(frame);
+            if (frame)
+                a->frames_.push_back(frame);
         }
         a->delayPerUnit_ = std::max(delayPerUnit, 0.f);
         a->loops_ = std::max(loops, 1u);
@@ -23,9 +21,8 @@ Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float dela
     });
 }
 
-Animation::~Animation() {
-    for (SpriteFrame* frame : frames_)
-        frame->release();
+std::vector<SpriteFrame*> Animation::getFrames() const {
+    return std::vector<SpriteFrame*>(frames_.begin(), frames_.end());
 }
 
 Animate* Animate::create(Animation* animation) {
@@ -37,16 +34,8 @@ bool Animate::initWithAnimation(Animation* animation) {
         log("Animate: no animation");
         return false;
     }
-    animation->retain();
     animation_ = animation;
     return initWithDuration(animation->getDuration() * float(animation->getLoops()));
-}
-
-Animate::~Animate() {
-    if (originalFrame_)
-        originalFrame_->release();
-    if (animation_)
-        animation_->release();
 }
 
 Animate* Animate::clone() const {
@@ -56,25 +45,20 @@ Animate* Animate::clone() const {
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     shownIndex_ = -1;
-    if (originalFrame_)
-        originalFrame_->release();
     originalFrame_ = nullptr;
     auto* sprite = dynamic_cast<Sprite*>(target);
     if (!sprite) {
         log("Animate: the target is not a sprite");
         return;
     }
-    if (animation_->getRestoreOriginalFrame() && sprite->getSpriteFrame()) {
+    if (animation_->getRestoreOriginalFrame() && sprite->getSpriteFrame())
         originalFrame_ = sprite->getSpriteFrame();
-        originalFrame_->retain();
-    }
 }
 
 void Animate::stop() {
     if (originalFrame_) {
         if (auto* sprite = dynamic_cast<Sprite*>(target_))
             sprite->setSpriteFrame(originalFrame_);
-        originalFrame_->release();
         originalFrame_ = nullptr;
     }
     ActionInterval::stop();
@@ -82,7 +66,7 @@ void Animate::stop() {
 
 void Animate::update(float t) {
     auto* sprite = dynamic_cast<Sprite*>(target_);
-    const std::vector<SpriteFrame*>& frames = animation_->getFrames();
+    const std::vector<RefPtr<SpriteFrame>>& frames = animation_->frames_;
     if (!sprite || frames.empty())
         return;
     const int count = int(frames.size());

@@ -5,18 +5,17 @@
 #include <vector>
 
 #include "engine/Action.h"
+#include "engine/RefPtr.h"
+#include "engine/SpriteFrame.h"
 
 namespace engine {
-
-class SpriteFrame;
 
 class Animation : public Ref {
 public:
     // Autoreleased. Null frames are left out.
     static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops = 1);
-    ~Animation() override;
 
-    const std::vector<SpriteFrame*>& getFrames() const { return frames_; }
+    std::vector<SpriteFrame*> getFrames() const;
     float getDelayPerUnit() const { return delayPerUnit_; }
     unsigned getLoops() const { return loops_; }
     // One pass over the frames.
@@ -26,9 +25,10 @@ public:
     bool getRestoreOriginalFrame() const { return restoreOriginalFrame_; }
 
 private:
+    friend class Animate;  // steps through frames_ every frame without a copy
     Animation() = default;
 
-    std::vector<SpriteFrame*> frames_;  // retained
+    std::vector<RefPtr<SpriteFrame>> frames_;
     float delayPerUnit_ = 0.f;
     unsigned loops_ = 1;
     bool restoreOriginalFrame_ = false;
@@ -39,9 +39,8 @@ class Animate : public ActionInterval {
 public:
     // Autoreleased; nullptr for a null animation.
     static Animate* create(Animation* animation);
-    ~Animate() override;
 
-    Animation* getAnimation() const { return animation_; }
+    Animation* getAnimation() const { return animation_.get(); }
 
     Animate* clone() const override;
     void startWithTarget(Node* target) override;
@@ -52,8 +51,8 @@ private:
     Animate() = default;
     bool initWithAnimation(Animation* animation);
 
-    Animation* animation_ = nullptr;        // retained
-    SpriteFrame* originalFrame_ = nullptr;  // retained while running with restore on
+    RefPtr<Animation> animation_;
+    RefPtr<SpriteFrame> originalFrame_;  // while running with restore on
     int shownIndex_ = -1;
 };
 

@@ -35,8 +35,22 @@ public:
     bool isSilentChosen() const { return silent_; }
     MixerBackend& mixer() { return mixer_; }
 
-    void record(std::string line) { recorded_.push_back(std::move(line)); }
-    std::vector<std::string>& recorded() { return recorded_; }
+    void record(std::string line) {
+        if (recorded_.size() >= AudioEngine::kRecordedCallLimit) {
+            if (dropped_ == 0)
+                log("AudioEngine: more than %zu recorded calls; the oldest are dropped",
+                    AudioEngine::kRecordedCallLimit);
+            recorded_.erase(recorded_.begin(), recorded_.begin() + AudioEngine::kRecordedCallsDropped);
+            dropped_ += AudioEngine::kRecordedCallsDropped;
+        }
+        recorded_.push_back(std::move(line));
+    }
+    const std::vector<std::string>& recorded() const { return recorded_; }
+    size_t dropped() const { return dropped_; }
+    void clearRecorded() {
+        recorded_.clear();
+        dropped_ = 0;
+    }
 
     // The silent backend still refuses what the mixer could not load, so both agree on ids.
     unsigned playSilently(const std::string& file) {
@@ -58,6 +72,7 @@ private:
     unsigned nextId_ = 1;
     MixerBackend mixer_;
     std::vector<std::string> recorded_;
+    size_t dropped_ = 0;
 };
 
 AudioState& audio() {
@@ -84,8 +99,11 @@ bool AudioEngine::isRecordingBackend() {
 const std::vector<std::string>& AudioEngine::recordedCalls() {
     return audio().recorded();
 }
+size_t AudioEngine::droppedRecordedCalls() {
+    return audio().dropped();
+}
 void AudioEngine::clearRecordedCalls() {
-    audio().recorded().clear();
+    audio().clearRecorded();
 }
 
 void AudioEngine::preload(const std::string& file) {
@@ -97,18 +115,6 @@ void AudioEngine::preload(const std::string& file) {
         return;
     }
     a.mixer().load(file);
-}
-
-int AudioEngine::play2d(const std::string& file, bool loop, float volume) {
-    AudioState& a = audio();
-    unsigned id = 0;
-    if (a.silent()) {
-        a.record("play2d " + file + " loop=" + (loop ? "1" : "0") + " volume=" + formatFloat(volume));
-        id = a.playSilently(file);
-    } else {
-        id = a.play(file, loop, volume, 0.f);
-    }
-    return id == 0 ? -1 : int(id);
 }
 
 void AudioEngine::preloadEffect(const char* file) {

@@ -1,8 +1,9 @@
 // AudioEngine: sound effects and background music through SDL2_mixer (platform/MixerBackend), or a silent
 // backend that only writes down the calls (headless runs and tests). Every call is logged-and-neutral on
-// failure: a file that cannot be loaded gives id 0 (effects) or -1 (play2d) and a log line.
+// failure: a file that cannot be loaded gives id 0 and a log line.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,17 @@ public:
     static bool isRecordingBackend();
 
     // The silent backend's record: one line per call, e.g. "playEffect btn_tap.mp3 loop=0 pitch=1 pan=0
-    // gain=1".
+    // gain=1", oldest first. A long run keeps only the newest: once kRecordedCallLimit lines are held, the
+    // oldest kRecordedCallsDropped of them go (so that writing stays cheap) and are counted.
+    static constexpr size_t kRecordedCallLimit = 4096;
+    static constexpr size_t kRecordedCallsDropped = kRecordedCallLimit / 4;
     static const std::vector<std::string>& recordedCalls();
+    // Lines let go since the last clear.
+    static size_t droppedRecordedCalls();
     static void clearRecordedCalls();
 
     // --- effects ---
     static void preload(const std::string& file);
-    // Id of the sound, -1 when the file cannot be loaded.
-    static int play2d(const std::string& file, bool loop = false, float volume = 1.0f);
 
     static void preloadEffect(const char* file);
     // Pan from -1 (left) to 1 (right), gain 0..1; the pitch is not applied. 0 when nothing plays.

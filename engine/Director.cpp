@@ -1,5 +1,7 @@
 #include "engine/Director.h"
 
+#include <utility>
+
 #include "engine/ActionManager.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
@@ -32,16 +34,10 @@ Director::Director()
 Director::~Director() = default;
 
 void Director::reset() {
-    if (nextScene_) {
-        Scene* next = nextScene_;
-        nextScene_ = nullptr;
-        next->release();
-    }
+    nextScene_ = nullptr;
     if (runningScene_) {
-        Scene* running = runningScene_;
-        runningScene_ = nullptr;
+        const RefPtr<Scene> running = std::move(runningScene_);
         exitScene(running);
-        running->release();
     }
     eventDispatcher_->reset();
     scheduler_->removeAll();
@@ -136,7 +132,6 @@ void Director::runWithScene(Scene* scene) {
         replaceScene(scene);
         return;
     }
-    scene->retain();
     nextScene_ = scene;
     setNextScene();
 }
@@ -150,14 +145,11 @@ void Director::replaceScene(Scene* scene) {
         runWithScene(scene);
         return;
     }
-    scene->retain();
-    if (nextScene_)
-        nextScene_->release();
     nextScene_ = scene;
 }
 
 bool Director::isInTransition() const {
-    return dynamic_cast<TransitionFade*>(runningScene_) != nullptr;
+    return dynamic_cast<TransitionFade*>(runningScene_.get()) != nullptr;
 }
 
 void Director::exitScene(Scene* scene) {
@@ -169,14 +161,14 @@ void Director::exitScene(Scene* scene) {
 }
 
 void Director::setNextScene() {
-    Scene* next = nextScene_;
-    nextScene_ = nullptr;
+    RefPtr<Scene> entering = std::move(nextScene_);
     // A fade still running ends now so that its scenes are settled before the next change.
-    if (auto* fading = dynamic_cast<TransitionFade*>(runningScene_))
+    if (auto* fading = dynamic_cast<TransitionFade*>(runningScene_.get()))
         fading->finish();
 
-    Scene* old = runningScene_;
-    runningScene_ = next;  // takes over the reference held as the next scene
+    RefPtr<Scene> old = std::move(runningScene_);
+    runningScene_ = std::move(entering);
+    Scene* next = runningScene_.get();
     auto* transition = dynamic_cast<TransitionFade*>(next);
     if (old) {
         if (transition && old != transition->getInScene()) {
@@ -185,7 +177,7 @@ void Director::setNextScene() {
         } else if (old != next) {
             exitScene(old);
         }
-        old->release();
+        old = nullptr;
     }
     if (!next->isRunning()) {
         next->onEnter();
@@ -196,11 +188,11 @@ void Director::setNextScene() {
 void Director::transitionFinished(TransitionFade* transition, Scene* scene) {
     if (runningScene_ != transition)
         return;
-    scene->retain();
+    // The fade may be inside its own update: the pool holds it to the end of the frame, past this hold.
+    transition->retain();
+    transition->autorelease();
     runningScene_ = scene;
     exitScene(transition);
-    // The fade may be inside its own update; let it go at the end of the frame.
-    transition->autorelease();
 }
 
 // --- loop ---

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/RefPtr.h"
 #include "engine/Types.h"
 
 namespace engine {
@@ -63,7 +64,7 @@ public:
     void runWithScene(Scene* scene);
     // Takes effect at the start of the next frame. A TransitionFade is a scene.
     void replaceScene(Scene* scene);
-    Scene* getRunningScene() const { return runningScene_; }
+    Scene* getRunningScene() const { return runningScene_.get(); }
     bool isInTransition() const;
 
     // --- loop ---
@@ -100,8 +101,8 @@ private:
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<EventDispatcher> eventDispatcher_;
 
-    Scene* runningScene_ = nullptr;  // retained
-    Scene* nextScene_ = nullptr;     // retained
+    RefPtr<Scene> runningScene_;
+    RefPtr<Scene> nextScene_;
 
     Size frameSize_{640.f, 960.f};
     Size designSize_{320.f, 480.f};

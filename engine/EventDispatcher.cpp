@@ -39,7 +39,6 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
         log("EventDispatcher: the listener is registered already");
         return;
     }
-    listener->retain();
     listener->registered_ = true;
     listener->node_ = node;
     // A node outside the running scene hears nothing until it enters.
@@ -59,13 +58,11 @@ void EventDispatcher::unregister(EventListener* listener) {
     }
     listener->node_ = nullptr;
     if (listener->type_ == EventListener::Type::TouchOneByOne) {
-        auto* oneByOne = static_cast<EventListenerTouchOneByOne*>(listener);
-        for (Touch* t : oneByOne->claimed_)
-            t->release();
-        oneByOne->claimed_.clear();
+        static_cast<EventListenerTouchOneByOne*>(listener)->claimed_.clear();
     }
+    // Held past the erase: the last release may run destructors that come back to the dispatcher.
+    const RefPtr<EventListener> held(listener);
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
-    listener->release();
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
@@ -118,13 +115,11 @@ void EventDispatcher::removeAllEventListeners() {
 
 void EventDispatcher::reset() {
     removeAllEventListeners();
-    for (auto& [id, touch] : touches_)
-        touch->release();
     touches_.clear();
     enabled_ = true;
 }
 
-void EventDispatcher::collectInDrawingOrder(Node* node, std::vector<EventListener*>& out) const {
+void EventDispatcher::collectInDrawingOrder(Node* node, std::vector<RefPtr<EventListener>>& out) const {
     const std::vector<Node*>& children = node->getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
@@ -143,8 +138,9 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& locati
     dispatchTouches(phase, {TouchPoint{id, location}});
 }
 
-std::vector<Touch*> EventDispatcher::trackTouches(TouchPhase phase, const std::vector<TouchPoint>& points) {
-    std::vector<Touch*> touches;
+std::vector<RefPtr<Touch>> EventDispatcher::trackTouches(TouchPhase phase,
+                                                         const std::vector<TouchPoint>& points) {
+    std::vector<RefPtr<Touch>> touches;
     for (const TouchPoint& p : points) {
         auto it = touches_.find(p.id);
         if (phase == TouchPhase::Began) {
@@ -154,7 +150,7 @@ std::vector<Touch*> EventDispatcher::trackTouches(TouchPhase phase, const std::v
                 touches_.erase(it);
             }
             auto* touch = new Touch(p.id, p.location);
-            touches_.emplace(p.id, touch);
+            touches_.emplace(p.id, RefPtr<Touch>::adopt(touch));
             touches.push_back(touch);
         } else if (it != touches_.end()) {
             it->second->moveTo(p.location);
@@ -164,7 +160,7 @@ std::vector<Touch*> EventDispatcher::trackTouches(TouchPhase phase, const std::v
     return touches;
 }
 
-void EventDispatcher::untrackLifted(TouchPhase phase, const std::vector<Touch*>& touches) {
+void EventDispatcher::untrackLifted(TouchPhase phase, const std::vector<RefPtr<Touch>>& touches) {
     if (phase != TouchPhase::Ended && phase != TouchPhase::Cancelled)
         return;
     for (Touch* t : touches) {
@@ -176,7 +172,7 @@ void EventDispatcher::untrackLifted(TouchPhase phase, const std::vector<Touch*>&
     }
 }
 
-void EventDispatcher::dispatchOneByOne(TouchPhase phase, const std::vector<EventListener*>& order,
+void EventDispatcher::dispatchOneByOne(TouchPhase phase, const std::vector<RefPtr<EventListener>>& order,
                                        EventTouch& event, std::vector<Touch*>& left) {
     for (EventListener* l : order) {
         if (left.empty() || event.isStopped())
@@ -191,7 +187,6 @@ void EventDispatcher::dispatchOneByOne(TouchPhase phase, const std::vector<Event
             if (phase == TouchPhase::Began) {
                 if (one->onTouchBegan && one->onTouchBegan(touch, &event) && one->isRegistered()) {
                     claimed = true;
-                    touch->retain();
                     one->claimed_.push_back(touch);
                 }
             } else if (one->hasClaimed(touch)) {
@@ -202,7 +197,6 @@ void EventDispatcher::dispatchOneByOne(TouchPhase phase, const std::vector<Event
                 } else {
                     auto& c = one->claimed_;
                     c.erase(std::remove(c.begin(), c.end(), touch), c.end());
-                    touch->release();
                     const auto& handler =
                         phase == TouchPhase::Ended ? one->onTouchEnded : one->onTouchCancelled;
                     if (handler)
@@ -220,7 +214,7 @@ void EventDispatcher::dispatchOneByOne(TouchPhase phase, const std::vector<Event
     }
 }
 
-void EventDispatcher::dispatchAllAtOnce(TouchPhase phase, const std::vector<EventListener*>& order,
+void EventDispatcher::dispatchAllAtOnce(TouchPhase phase, const std::vector<RefPtr<EventListener>>& order,
                                         EventTouch& event, const std::vector<Touch*>& left) {
     if (left.empty())
         return;
@@ -255,30 +249,24 @@ void EventDispatcher::dispatchAllAtOnce(TouchPhase phase, const std::vector<Even
 void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchPoint>& points) {
     // Track the fingers first: the dispatcher's own idea of what is down stays right even while nothing
     // is delivered.
-    std::vector<Touch*> touches = trackTouches(phase, points);
-    for (Touch* t : touches)
-        t->retain();
+    // Held to the end of the pass: a handler may cancel or start fingers, which drops them from touches_.
+    const std::vector<RefPtr<Touch>> touches = trackTouches(phase, points);
 
     Scene* scene = Director::getInstance()->getRunningScene();
     if (enabled_ && scene && !touches.empty()) {
-        std::vector<EventListener*> order;
+        // Held through the pass: a handler may remove listeners, its own included.
+        std::vector<RefPtr<EventListener>> order;
         collectInDrawingOrder(scene, order);
         std::reverse(order.begin(), order.end());
-        for (EventListener* l : order)
-            l->retain();
 
         // One-by-one listeners first, front to back; the all-at-once ones get what none swallowed.
-        EventTouch event(phase, touches);
-        std::vector<Touch*> left = touches;
+        std::vector<Touch*> left(touches.begin(), touches.end());
+        EventTouch event(phase, left);
         dispatchOneByOne(phase, order, event, left);
         dispatchAllAtOnce(phase, order, event, left);
-        for (EventListener* l : order)
-            l->release();
     }
 
     untrackLifted(phase, touches);
-    for (Touch* t : touches)
-        t->release();
 }
 
 void EventDispatcher::forgetTouch(Touch* touch) {
@@ -287,12 +275,9 @@ void EventDispatcher::forgetTouch(Touch* touch) {
             continue;
         auto& c = static_cast<EventListenerTouchOneByOne*>(l)->claimed_;
         auto it = std::find(c.begin(), c.end(), touch);
-        if (it != c.end()) {
+        if (it != c.end())
             c.erase(it);
-            touch->release();
-        }
     }
-    touch->release();
 }
 
 void EventDispatcher::cancelAllTouches() {

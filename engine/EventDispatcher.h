@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/EventListener.h"
+#include "engine/RefPtr.h"
 #include "engine/Touch.h"
 #include "engine/Types.h"
 
@@ -54,22 +55,23 @@ public:
 
 private:
     // The touches of `points` as the dispatcher now knows them: new ones on Began, moved ones otherwise.
-    std::vector<Touch*> trackTouches(TouchPhase phase, const std::vector<TouchPoint>& points);
+    std::vector<RefPtr<Touch>> trackTouches(TouchPhase phase, const std::vector<TouchPoint>& points);
     // Forgets the lifted fingers after an Ended or Cancelled pass.
-    void untrackLifted(TouchPhase phase, const std::vector<Touch*>& touches);
+    void untrackLifted(TouchPhase phase, const std::vector<RefPtr<Touch>>& touches);
     // Each touch to each one-by-one listener in `order`; a swallowed touch leaves `left`.
-    void dispatchOneByOne(TouchPhase phase, const std::vector<EventListener*>& order, EventTouch& event,
-                          std::vector<Touch*>& left);
+    void dispatchOneByOne(TouchPhase phase, const std::vector<RefPtr<EventListener>>& order,
+                          EventTouch& event, std::vector<Touch*>& left);
     // What is `left` to the all-at-once listeners in `order`.
-    void dispatchAllAtOnce(TouchPhase phase, const std::vector<EventListener*>& order, EventTouch& event,
-                           const std::vector<Touch*>& left);
-    void collectInDrawingOrder(Node* node, std::vector<EventListener*>& out) const;
+    void dispatchAllAtOnce(TouchPhase phase, const std::vector<RefPtr<EventListener>>& order,
+                           EventTouch& event, const std::vector<Touch*>& left);
+    void collectInDrawingOrder(Node* node, std::vector<RefPtr<EventListener>>& out) const;
+    // Takes the touch from every listener that claimed it.
     void forgetTouch(Touch* touch);
     void unregister(EventListener* listener);
 
-    std::vector<EventListener*> listeners_;  // retained, in order of registration
+    std::vector<RefPtr<EventListener>> listeners_;  // in order of registration
     std::unordered_map<const Node*, std::vector<EventListener*>> byNode_;
-    std::map<int, Touch*> touches_;  // fingers down, retained
+    std::map<int, RefPtr<Touch>> touches_;  // fingers down
     bool enabled_ = true;
 };
 

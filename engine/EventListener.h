@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Ref.h"
+#include "engine/RefPtr.h"
 #include "engine/Touch.h"
 
 namespace engine {
@@ -91,7 +92,7 @@ private:
     EventListenerTouchOneByOne() : EventListener(Type::TouchOneByOne) {}
 
     bool swallow_ = false;
-    std::vector<Touch*> claimed_;
+    std::vector<RefPtr<Touch>> claimed_;
 };
 
 // Every touch of an event at once (the touches no swallowing listener above has taken).

@@ -22,12 +22,7 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
 
 Label::Label() = default;
 
-Label::~Label() {
-    if (texture_)
-        texture_->release();
-    for (Texture2D* page : pages_)
-        page->release();
-}
+Label::~Label() = default;
 
 bool Label::initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlignment,
                            float maxLineWidth) {

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/RefPtr.h"
 #include "engine/Renderer.h"
 #include "engine/TextAlignment.h"
+#include "engine/Texture2D.h"
 
 namespace engine {
 
 struct BMFont;
 struct BMFontLayout;
-class Texture2D;
 
 class Label : public Node {
 public:
@@ -62,7 +63,7 @@ public:
     float getTTFFontSize() const { return fontSize_; }
 
     // TrueType: the rendered text picture, null while the text is empty.
-    Texture2D* getTexture() const { return texture_; }
+    Texture2D* getTexture() const { return texture_.get(); }
     // Bitmap font: glyph quads drawn, and the triangles' corners in node space (6 per glyph).
     size_t getGlyphQuadCount() const;
     const std::vector<Vertex>& getGlyphVertices() const { return glyphVertices_; }
@@ -93,11 +94,11 @@ private:
     float maxLineWidth_ = 0.f;
     Color4B textColor_;
 
-    Texture2D* texture_ = nullptr;  // retained; TrueType
-    float renderedScale_ = 0.f;     // the content scale the texture was made at
+    RefPtr<Texture2D> texture_;  // TrueType
+    float renderedScale_ = 0.f;  // the content scale the texture was made at
 
     std::shared_ptr<const BMFont> bmfont_;
-    std::vector<Texture2D*> pages_;              // retained; bitmap font
+    std::vector<RefPtr<Texture2D>> pages_;       // bitmap font; a missing page is null
     std::vector<Vertex> glyphVertices_;          // node space, grouped by page
     std::vector<std::pair<int, int>> pageRuns_;  // (page, vertex count) in the order of glyphVertices_
     std::vector<Vertex> worldVertices_;          // reused by every draw

@@ -75,8 +75,6 @@ bool Label::loadBMFont(const std::string& fntFile) {
             log("Label: page picture of %s not found: %s", fntFile.c_str(), pagePath.c_str());
             return false;
         }
-        if (page)
-            page->retain();
         pages_.push_back(page);
     }
     bmfont_ = loaded->font;
@@ -85,9 +83,17 @@ bool Label::loadBMFont(const std::string& fntFile) {
 
 void Label::layoutGlyphs() {
     const float scale = contentScaleFactor();
-    decodeUtf8(text_, codePoints_);
-    if (!layout_)
+    if (!layout_) {
+        // Room for a short text up front, so a counter gaining a digit lays out without allocating.
+        constexpr size_t kGlyphRoom = 8;
         layout_ = std::make_unique<BMFontLayout>();
+        layout_->quads.reserve(kGlyphRoom);
+        codePoints_.reserve(kGlyphRoom);
+        glyphVertices_.reserve(6 * kGlyphRoom);
+        worldVertices_.reserve(6 * kGlyphRoom);
+        pageRuns_.reserve(1);
+    }
+    decodeUtf8(text_, codePoints_);
     layoutBMFont(*bmfont_, codePoints_, hAlignment_, maxLineWidth_ * scale, *layout_);
     const BMFontLayout& layout = *layout_;
     if (!layout.missing.empty() && !missingGlyphsLogged_) {
@@ -106,7 +112,7 @@ void Label::layoutGlyphs() {
     static constexpr int order[6] = {0, 1, 2, 1, 3, 2};
     for (const BMFontQuad& quad : quads) {
         const Texture2D* page =
-            quad.page >= 0 && size_t(quad.page) < pages_.size() ? pages_[size_t(quad.page)] : nullptr;
+            quad.page >= 0 && size_t(quad.page) < pages_.size() ? pages_[size_t(quad.page)].get() : nullptr;
         if (!page || page->getPixelsWide() <= 0 || page->getPixelsHigh() <= 0)
             continue;
         const float tw = float(page->getPixelsWide()), th = float(page->getPixelsHigh());

@@ -170,10 +170,7 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontFile, fl
 bool Label::renderTTF() {
     const float scale = textScale();
     renderedScale_ = scale;
-    if (texture_) {
-        texture_->release();
-        texture_ = nullptr;
-    }
+    texture_ = nullptr;
     TTF_Font* font = fontCache().font(fontPath_, pixelSizeFor(fontSize_, scale));
     if (!font)
         return false;
@@ -233,8 +230,6 @@ bool Label::renderTTF() {
         stampCoverage(line, *target, left, int(std::lround(top)) + int(row) * lineSkip);
     }
     texture_ = Texture2D::createWithSurface(target.get());
-    if (texture_)
-        texture_->retain();
     return true;
 }
 

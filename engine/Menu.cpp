@@ -1,6 +1,7 @@
 #include "engine/Menu.h"
 
 #include <new>
+#include <utility>
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -12,8 +13,6 @@
 namespace engine {
 
 namespace {
-
-constexpr float kDefaultPadding = 5.f;
 
 // Moves `node` so that the centre of its bounding box lands on `centre` (any anchor, scale or rotation).
 void centreBoundingBoxOn(Node* node, const Vec2& centre) {
@@ -57,7 +56,6 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
         log("Menu: could not create the touch listener");
         return false;
     }
-    listener_->retain();
     listener_->setSwallowTouches(true);
     listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
@@ -75,12 +73,8 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
 }
 
 Menu::~Menu() {
-    if (listener_) {
+    if (listener_)
         eventDispatcher().removeEventListener(listener_);
-        listener_->release();
-    }
-    if (selectedItem_)
-        selectedItem_->release();
 }
 
 // --- touches ---
@@ -111,16 +105,12 @@ MenuItem* Menu::itemForTouch(const Touch* touch) const {
 void Menu::select(MenuItem* item) {
     if (item == selectedItem_)
         return;
-    MenuItem* old = selectedItem_;
+    const RefPtr<MenuItem> old = std::move(selectedItem_);
     selectedItem_ = item;
-    if (item) {
-        item->retain();
+    if (item)
         item->selected();
-    }
-    if (old) {
+    if (old)
         old->unselected();
-        old->release();
-    }
 }
 
 void Menu::stopTracking() {
@@ -150,16 +140,11 @@ void Menu::onTouchMoved(Touch* touch, Event*) {
 void Menu::onTouchEnded(Touch* touch, Event*) {
     if (!tracking_ || touch->getId() != trackedTouchId_)
         return;
-    MenuItem* item = selectedItem_;
-    if (item)
-        item->retain();
+    const RefPtr<MenuItem> item = selectedItem_;
     // Settle the menu before the callback: it may remove the menu or start another touch's handling.
     stopTracking();
-    if (item) {
-        if (enabled_ && item->getParent() == this)
-            item->activate();
-        item->release();
-    }
+    if (item && enabled_ && item->getParent() == this)
+        item->activate();
 }
 
 void Menu::onTouchCancelled(Touch* touch, Event*) {
@@ -200,10 +185,6 @@ void Menu::addDumpFields(DumpFields& fields) const {
 
 // --- layout ---
 
-void Menu::alignItemsVertically() {
-    alignItemsVerticallyWithPadding(kDefaultPadding);
-}
-
 void Menu::alignItemsVerticallyWithPadding(float padding) {
     const std::vector<Node*>& children = getChildren();
     if (children.empty())
@@ -217,10 +198,6 @@ void Menu::alignItemsVerticallyWithPadding(float padding) {
         centreBoundingBoxOn(child, Vec2(0.f, top - h / 2));
         top -= h + padding;
     }
-}
-
-void Menu::alignItemsHorizontally() {
-    alignItemsHorizontallyWithPadding(kDefaultPadding);
 }
 
 void Menu::alignItemsHorizontallyWithPadding(float padding) {

@@ -6,12 +6,12 @@
 
 #include <vector>
 
+#include "engine/EventListener.h"
 #include "engine/Layer.h"
+#include "engine/MenuItem.h"
+#include "engine/RefPtr.h"
 
 namespace engine {
-
-class EventListenerTouchOneByOne;
-class MenuItem;
 
 class Menu : public Layer {
 public:
@@ -29,9 +29,7 @@ public:
 
     // Items in a column (first on top) or a row (first on the left), centred on the menu's origin, spaced by
     // their bounding boxes with `padding` between neighbours.
-    void alignItemsVertically();
     void alignItemsVerticallyWithPadding(float padding);
-    void alignItemsHorizontally();
     void alignItemsHorizontallyWithPadding(float padding);
 
     bool onTouchBegan(Touch* touch, Event* event) override;
@@ -56,8 +54,8 @@ private:
     // Forgets the tracked touch and unselects its item.
     void stopTracking();
 
-    EventListenerTouchOneByOne* listener_ = nullptr;  // retained; registered while the menu is running
-    MenuItem* selectedItem_ = nullptr;                // retained while selected
+    RefPtr<EventListenerTouchOneByOne> listener_;  // registered while the menu is running
+    RefPtr<MenuItem> selectedItem_;
     int trackedTouchId_ = -1;
     bool tracking_ = false;
     bool enabled_ = true;

@@ -27,7 +27,8 @@ bool MenuItem::initWithCallback(const MenuCallback& callback) {
 void MenuItem::activate() {
     if (!enabled_ || !callback_)
         return;
-    // The callback may drop the last reference to this item or replace the callback itself.
+    // The callback may drop the last reference to this item (so it holds one of its own across the call) or
+    // replace the callback itself.
     const MenuCallback callback = callback_;
     retain();
     callback(this);
@@ -71,50 +72,32 @@ bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* di
     }
     if (!MenuItem::initWithCallback(callback))
         return false;
-    if (!replaceImage(normal_, normal))
+    if (!placeImage(normal_, normal))
         return false;
-    replaceImage(selectedImage_, selected);
-    replaceImage(disabled_, disabled);
+    placeImage(selectedImage_, selected);
+    placeImage(disabled_, disabled);
     setContentSize(normal_->getContentSize());
     updateImagesVisibility();
     return true;
 }
 
-bool MenuItemSprite::replaceImage(Node*& slot, Node* image) {
-    if (image == slot)
+bool MenuItemSprite::placeImage(RefPtr<Node>& slot, Node* image) {
+    if (!image)
         return true;
-    if (image && image->getParent() && image->getParent() != this) {
+    if (image->getParent() && image->getParent() != this) {
         log("MenuItemSprite: the image already belongs to another node");
         return false;
     }
-    if (image && image->getParent() != this) {
+    // One node may fill several slots: it is added once.
+    if (image->getParent() != this) {
         addChild(image);
         if (image->getParent() != this)
             return false;
         image->setAnchorPoint(Vec2(0.f, 0.f));
         image->setPosition(0.f, 0.f);
     }
-    Node* old = slot;
     slot = image;
-    if (old && old != normal_ && old != selectedImage_ && old != disabled_)
-        removeChild(old, true);
     return true;
-}
-
-void MenuItemSprite::setNormalImage(Node* image) {
-    if (!image) {
-        log("MenuItemSprite::setNormalImage: no image; the old one stays");
-        return;
-    }
-    if (!replaceImage(normal_, image))
-        return;
-    setContentSize(normal_->getContentSize());
-    updateImagesVisibility();
-}
-
-void MenuItemSprite::setSelectedImage(Node* image) {
-    if (replaceImage(selectedImage_, image))
-        updateImagesVisibility();
 }
 
 void MenuItemSprite::selected() {
@@ -141,7 +124,7 @@ void MenuItemSprite::updateImagesVisibility() {
         shown = selectedImage_;
     }
     // Hide first, then show: one node may fill several slots.
-    for (Node* image : {normal_, selectedImage_, disabled_}) {
+    for (Node* image : {normal_.get(), selectedImage_.get(), disabled_.get()}) {
         if (image && image != shown)
             image->setVisible(false);
     }
@@ -175,20 +158,17 @@ bool MenuItemToggle::initWithCallback(const MenuCallback& callback, const std::v
     }
     if (!MenuItem::initWithCallback(callback))
         return false;
-    items_ = items;
-    for (MenuItem* item : items_)
-        item->retain();
+    items_.assign(items.begin(), items.end());
     selectedIndex_ = 0;
-    MenuItem* first = items_.front();
+    MenuItem* first = items_.front().get();
     addChild(first);
     setContentSize(first->getContentSize());
     first->setPosition(getContentSize().width / 2, getContentSize().height / 2);
     return true;
 }
 
-MenuItemToggle::~MenuItemToggle() {
-    for (MenuItem* item : items_)
-        item->release();
+std::vector<MenuItem*> MenuItemToggle::getSubItems() const {
+    return std::vector<MenuItem*>(items_.begin(), items_.end());
 }
 
 void MenuItemToggle::setSelectedIndex(unsigned int index) {
@@ -198,8 +178,8 @@ void MenuItemToggle::setSelectedIndex(unsigned int index) {
     }
     if (index == selectedIndex_)
         return;
-    MenuItem* old = items_[selectedIndex_];
-    MenuItem* next = items_[index];
+    MenuItem* old = items_[selectedIndex_].get();
+    MenuItem* next = items_[index].get();
     if (isSelected())
         old->unselected();
     // Kept, not cleaned up: the toggle may show it again.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/RefPtr.h"
 
 namespace engine {
 
@@ -51,11 +52,9 @@ public:
                                   const MenuCallback& callback = nullptr);
     bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled, const MenuCallback& callback);
 
-    Node* getNormalImage() const { return normal_; }
-    Node* getSelectedImage() const { return selectedImage_; }
-    Node* getDisabledImage() const { return disabled_; }
-    void setNormalImage(Node* image);
-    void setSelectedImage(Node* image);
+    Node* getNormalImage() const { return normal_.get(); }
+    Node* getSelectedImage() const { return selectedImage_.get(); }
+    Node* getDisabledImage() const { return disabled_.get(); }
 
     void selected() override;
     void unselected() override;
@@ -65,14 +64,14 @@ protected:
     MenuItemSprite() = default;
 
 private:
-    // Puts `image` in `slot` as a child at the item's corner; the old image goes unless another slot holds
-    // it.
-    bool replaceImage(Node*& slot, Node* image);
+    // Puts `image` (if any) in `slot` as a child at the item's corner; false when it belongs elsewhere.
+    bool placeImage(RefPtr<Node>& slot, Node* image);
     void updateImagesVisibility();
 
-    Node* normal_ = nullptr;  // children, held by the tree
-    Node* selectedImage_ = nullptr;
-    Node* disabled_ = nullptr;
+    // Children as well; held here too, so that a slot never points at an image the tree has let go.
+    RefPtr<Node> normal_;
+    RefPtr<Node> selectedImage_;
+    RefPtr<Node> disabled_;
 };
 
 // Shows one of its items at a time; a tap moves to the next one (wrapping round) and then calls the callback,
@@ -83,13 +82,12 @@ public:
     static MenuItemToggle* createWithCallback(const MenuCallback& callback,
                                               const std::vector<MenuItem*>& items);
     bool initWithCallback(const MenuCallback& callback, const std::vector<MenuItem*>& items);
-    ~MenuItemToggle() override;
 
     // Shows item `index` without calling the callback; an index out of range is logged and ignored.
     void setSelectedIndex(unsigned int index);
     unsigned int getSelectedIndex() const { return selectedIndex_; }
-    MenuItem* getSelectedItem() const { return items_.empty() ? nullptr : items_[selectedIndex_]; }
-    const std::vector<MenuItem*>& getSubItems() const { return items_; }
+    MenuItem* getSelectedItem() const { return items_.empty() ? nullptr : items_[selectedIndex_].get(); }
+    std::vector<MenuItem*> getSubItems() const;
 
     void activate() override;
     void selected() override;
@@ -100,7 +98,7 @@ protected:
     MenuItemToggle() = default;
 
 private:
-    std::vector<MenuItem*> items_;  // retained
+    std::vector<RefPtr<MenuItem>> items_;
     unsigned int selectedIndex_ = 0;
 };
 

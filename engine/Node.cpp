@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
+#include "engine/RefPtr.h"
 #include "engine/Scheduler.h"
 
 namespace engine {
@@ -29,13 +30,9 @@ template <class F>
 void forEachChildSafely(const std::vector<Node*>& children, F&& f) {
     if (children.empty())
         return;
-    std::vector<Node*> copy(children);
-    for (Node* child : copy)
-        child->retain();
+    const std::vector<RefPtr<Node>> copy(children.begin(), children.end());
     for (Node* child : copy)
         f(child);
-    for (Node* child : copy)
-        child->release();
 }
 
 }  // namespace
@@ -169,7 +166,7 @@ void Node::removeChild(Node* child, bool cleanup) {
 
 void Node::detachChild(Node* child, bool cleanup) {
     // Keep the child alive through its exit calls even if they remove it from elsewhere.
-    child->retain();
+    const RefPtr<Node> held(child);
     if (running_) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -185,7 +182,6 @@ void Node::detachChild(Node* child, bool cleanup) {
             child->release();
         }
     }
-    child->release();
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {

@@ -40,11 +40,9 @@ public:
     const std::vector<Node*>& getChildren() const;
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
-    void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
-    void removeAllChildren() { removeAllChildrenWithCleanup(true); }
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     void reorderChild(Node* child, int localZOrder);
 
@@ -182,6 +180,8 @@ private:
     void detachChild(Node* child, bool cleanup);
 
     Node* parent_ = nullptr;
+    // Each holds a reference, taken in addChild and given back where it leaves: by hand, because
+    // getChildren() hands out this very vector of plain pointers.
     mutable std::vector<Node*> children_;
     mutable bool childrenDirty_ = false;
     unsigned orderOfArrival_ = 0;

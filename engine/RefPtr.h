@@ -18,6 +18,12 @@ public:
             object_->retain();
     }
     RefPtr(const RefPtr& other) : RefPtr(other.object_) {}
+    // Takes over the reference the caller holds, as for an object just made with new: nothing is retained.
+    static RefPtr adopt(T* object) {
+        RefPtr held;
+        held.object_ = object;
+        return held;
+    }
     RefPtr(RefPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
     ~RefPtr() {
         if (object_)

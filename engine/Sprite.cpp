@@ -35,11 +35,6 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
     return frame ? createWithSpriteFrame(frame) : nullptr;
 }
 
-Sprite::~Sprite() {
-    if (frame_)
-        frame_->release();
-}
-
 bool Sprite::init() {
     if (!Node::init())
         return false;
@@ -70,10 +65,6 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (frame == frame_)
         return;
-    if (frame)
-        frame->retain();
-    if (frame_)
-        frame_->release();
     frame_ = frame;
     setContentSize(frame ? frame->getOriginalSize() : Size());
 }

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "engine/Node.h"
+#include "engine/RefPtr.h"
 #include "engine/Renderer.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture2D.h"
 
 namespace engine {
-
-class SpriteFrame;
-class Texture2D;
 
 // The drawn picture in node space and its texture coordinates, corners in the order bottom-left,
 // bottom-right, top-left, top-right (flips already applied).
@@ -28,7 +28,6 @@ public:
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     static Sprite* createWithSpriteFrameName(const std::string& frameName);
 
-    ~Sprite() override;
     bool init() override;
     bool initWithTexture(Texture2D* texture);
     bool initWithSpriteFrame(SpriteFrame* frame);
@@ -37,7 +36,7 @@ public:
     void setSpriteFrame(SpriteFrame* frame);
     // Keeps the current frame (and logs) when the name is not in the sprite-frame cache.
     void setSpriteFrame(const std::string& frameName);
-    SpriteFrame* getSpriteFrame() const { return frame_; }
+    SpriteFrame* getSpriteFrame() const { return frame_.get(); }
     Texture2D* getTexture() const;
 
     // Shows a sub-rectangle of the current texture, in points with y down from the texture's top left;
@@ -60,7 +59,7 @@ protected:
     Sprite() = default;
 
 private:
-    SpriteFrame* frame_ = nullptr;  // retained
+    RefPtr<SpriteFrame> frame_;
     bool flippedX_ = false;
     bool flippedY_ = false;
 };

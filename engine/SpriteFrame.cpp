@@ -20,20 +20,12 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture) {
     return create(texture, Rect(Vec2(), texture->getContentSizeInPixels()));
 }
 
-SpriteFrame::~SpriteFrame() {
-    if (texture_)
-        texture_->release();
-}
-
 bool SpriteFrame::init(Texture2D* texture, const Rect& rectInPixels, bool rotated, const Vec2& offsetInPixels,
                        const Size& originalSizeInPixels) {
     if (!texture) {
         log("SpriteFrame: no texture");
         return false;
     }
-    texture->retain();
-    if (texture_)
-        texture_->release();
     texture_ = texture;
     rectInPixels_ = rectInPixels;
     rotated_ = rotated;

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "engine/Ref.h"
+#include "engine/RefPtr.h"
+#include "engine/Texture2D.h"
 #include "engine/Types.h"
 
 namespace engine {
-
-class Texture2D;
 
 class SpriteFrame : public Ref {
 public:
@@ -22,11 +22,10 @@ public:
     // The whole texture.
     static SpriteFrame* createWithTexture(Texture2D* texture);
 
-    ~SpriteFrame() override;
     bool init(Texture2D* texture, const Rect& rectInPixels, bool rotated, const Vec2& offsetInPixels,
               const Size& originalSizeInPixels);
 
-    Texture2D* getTexture() const { return texture_; }
+    Texture2D* getTexture() const { return texture_.get(); }
     const Rect& getRectInPixels() const { return rectInPixels_; }
     Rect getRect() const;  // in points
     bool isRotated() const { return rotated_; }
@@ -40,7 +39,7 @@ public:
     void setName(const std::string& name) { name_ = name; }
 
 private:
-    Texture2D* texture_ = nullptr;  // retained
+    RefPtr<Texture2D> texture_;
     Rect rectInPixels_;
     bool rotated_ = false;
     Vec2 offsetInPixels_;

@@ -129,13 +129,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame)
         return;
-    frame->retain();
     frame->setName(name);
-    auto [it, inserted] = frames_.emplace(name, frame);
-    if (!inserted) {
-        it->second->release();
-        it->second = frame;
-    }
+    frames_[name] = frame;
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
@@ -144,7 +139,7 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
         log("SpriteFrameCache: frame not found: %s", name.c_str());
         return nullptr;
     }
-    return it->second;
+    return it->second.get();
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
@@ -165,13 +160,10 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     auto it = frames_.find(name);
     if (it == frames_.end())
         return;
-    it->second->release();
     frames_.erase(it);
 }
 
 void SpriteFrameCache::removeAll() {
-    for (auto& [name, frame] : frames_)
-        frame->release();
     frames_.clear();
     byPlist_.clear();
 }

@@ -6,9 +6,10 @@
 #include <utility>
 #include <vector>
 
-namespace engine {
+#include "engine/RefPtr.h"
+#include "engine/SpriteFrame.h"
 
-class SpriteFrame;
+namespace engine {
 
 class SpriteFrameCache {
 public:
@@ -35,7 +36,7 @@ public:
 private:
     SpriteFrameCache() = default;
 
-    std::unordered_map<std::string, SpriteFrame*> frames_;  // retained
+    std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
     // Full plist path -> the frames it added, by name; a name another plist has since taken is not its own.
     std::unordered_map<std::string, std::vector<std::pair<std::string, const SpriteFrame*>>> byPlist_;
 };

@@ -30,14 +30,14 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     if (auto it = textures_.find(fullPath); it != textures_.end())
-        return it->second;
+        return it->second.get();
     auto* texture = new Texture2D;
     // Pictures decode side by side on worker threads; the first to draw one waits for it.
     if (!texture->initWithFileInBackground(fullPath)) {
         delete texture;
         return nullptr;
     }
-    textures_.emplace(fullPath, texture);
+    textures_.emplace(fullPath, RefPtr<Texture2D>::adopt(texture));
     return texture;
 }
 
@@ -48,14 +48,13 @@ Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
             FileUtils::getInstance()->isFileExist(path) ? resolve(path) : std::string();
         it = textures_.find(fullPath);
     }
-    return it == textures_.end() ? nullptr : it->second;
+    return it == textures_.end() ? nullptr : it->second.get();
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
     for (auto it = textures_.begin(); it != textures_.end(); ++it) {
         if (it->second == texture) {
             textures_.erase(it);
-            texture->release();
             return;
         }
     }
@@ -69,7 +68,6 @@ void TextureCache::removeTextureForKey(const std::string& path) {
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() == 1) {
-            it->second->release();
             it = textures_.erase(it);
         } else {
             ++it;
@@ -78,13 +76,9 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAll() {
-    std::vector<Texture2D*> held;
-    held.reserve(textures_.size());
-    for (auto& [path, texture] : textures_)
-        held.push_back(texture);
-    textures_.clear();
-    for (Texture2D* texture : held)
-        texture->release();
+    // Emptied before any texture goes, so that nothing freed meanwhile finds itself still listed.
+    std::unordered_map<std::string, RefPtr<Texture2D>> held;
+    held.swap(textures_);
 }
 
 }  // namespace engine

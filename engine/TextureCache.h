@@ -4,9 +4,10 @@
 #include <string>
 #include <unordered_map>
 
-namespace engine {
+#include "engine/RefPtr.h"
+#include "engine/Texture2D.h"
 
-class Texture2D;
+namespace engine {
 
 class TextureCache {
 public:
@@ -28,7 +29,7 @@ public:
 private:
     TextureCache() = default;
     std::string resolve(const std::string& path) const;
-    std::unordered_map<std::string, Texture2D*> textures_;  // retained
+    std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
 };
 
 }  // namespace engine

@@ -121,7 +121,7 @@ void WebGame::tick() {
         started_ = true;
     }
     input_->poll();
-    for (int due = clock_.advance(emscripten_get_now() / 1000.0); due > 0; --due) {
+    for (int due = pacer_.framesDue(emscripten_get_now() / 1000.0); due > 0; --due) {
         // Only the newest of the frames caught up is worth drawing.
         runner_->step(due == 1 ? renderer_.get() : nullptr);
         if (due == 1 && !shown_) {

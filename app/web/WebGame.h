@@ -8,7 +8,7 @@
 
 #include "app/ApplicationFactory.h"
 #include "app/CommandLine.h"
-#include "app/FrameClock.h"
+#include "app/FramePacer.h"
 
 namespace engine {
 class SdlRenderer;
@@ -51,7 +51,7 @@ private:
     std::unique_ptr<engine::SdlRenderer> renderer_;
     std::unique_ptr<FrameRunner> runner_;
     std::unique_ptr<WindowInput> input_;
-    FrameClock clock_;
+    FramePacer pacer_;
     bool started_ = false;
     bool failed_ = false;
     bool shown_ = false;

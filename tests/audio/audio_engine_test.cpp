@@ -66,7 +66,6 @@ TEST_F(RecordingAudio, EachCallIsWrittenDownAsOneLine) {
          "playEffect @ loop=0 pitch=1 pan=0 gain=1"},
         {[](const std::string& f) { AudioEngine::playEffect(f.c_str(), true, 1.5f, -0.25f, 0.5f); },
          "playEffect @ loop=1 pitch=1.5 pan=-0.25 gain=0.5"},
-        {[](const std::string& f) { AudioEngine::play2d(f, true, 0.75f); }, "play2d @ loop=1 volume=0.75"},
         {[](const std::string& f) { AudioEngine::preloadEffect(f.c_str()); }, "preload @"},
         {[](const std::string& f) { AudioEngine::unloadEffect(f.c_str()); }, "unloadEffect @"},
         {[](const std::string&) { AudioEngine::pauseAllEffects(); }, "pauseAllEffects"},
@@ -97,17 +96,51 @@ TEST_F(RecordingAudio, PlayedEffectsGetDistinctNonZeroIds) {
     EXPECT_NE(first, 0u);
     EXPECT_NE(second, 0u);
     EXPECT_NE(first, second);
-    EXPECT_GT(AudioEngine::play2d(sound), 0);
 }
 
 TEST_F(RecordingAudio, MissingFileGivesZeroAndALogLine) {
     const std::string missing = dir.file("nothing_here.mp3");
     EXPECT_EQ(AudioEngine::playEffect(missing.c_str(), false, 1.f, 0.f, 1.f), 0u);
-    EXPECT_EQ(AudioEngine::play2d(missing), -1);
     EXPECT_EQ(AudioEngine::playEffect(nullptr, false, 1.f, 0.f, 1.f), 0u);
     EXPECT_NE(readFile(dir.file("log.txt")).find("cannot find sound file " + missing), std::string::npos);
     // The call is still written down: the record is of what the game asked for.
-    EXPECT_EQ(AudioEngine::recordedCalls().size(), 3u);
+    EXPECT_EQ(AudioEngine::recordedCalls().size(), 2u);
+}
+
+// A long headless run makes calls without end; the record keeps the newest, in order, and counts the rest.
+TEST_F(RecordingAudio, TheRecordKeepsOnlyTheNewestCallsAndCountsTheDropped) {
+    constexpr size_t kLimit = AudioEngine::kRecordedCallLimit;
+    struct Case {
+        size_t calls;
+        size_t kept;
+    };
+    const Case cases[] = {
+        {kLimit - 1, kLimit - 1},
+        {kLimit, kLimit},
+        {kLimit + 1, kLimit + 1 - AudioEngine::kRecordedCallsDropped},
+        {10 * kLimit + 7, 10 * kLimit + 7 - 37 * AudioEngine::kRecordedCallsDropped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.calls << " calls");
+        AudioEngine::clearRecordedCalls();
+        for (size_t i = 1; i <= c.calls; ++i)
+            AudioEngine::stopEffect(unsigned(i));
+        const std::vector<std::string>& calls = AudioEngine::recordedCalls();
+        ASSERT_LE(calls.size(), kLimit);
+        EXPECT_EQ(calls.size(), c.kept);
+        EXPECT_EQ(calls.size() + AudioEngine::droppedRecordedCalls(), c.calls);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), "stopEffect " + std::to_string(c.calls - calls.size() + 1));
+        EXPECT_EQ(calls.back(), "stopEffect " + std::to_string(c.calls));
+    }
+    // The log says so when lines first go.
+    const std::string log = readFile(dir.file("log.txt"));
+    const std::string line =
+        "more than " + std::to_string(kLimit) + " recorded calls; the oldest are dropped";
+    EXPECT_NE(log.find(line), std::string::npos);
+    AudioEngine::clearRecordedCalls();
+    EXPECT_TRUE(AudioEngine::recordedCalls().empty());
+    EXPECT_EQ(AudioEngine::droppedRecordedCalls(), 0u);
 }
 
 class MixerAudio : public ::testing::Test {
@@ -186,7 +219,6 @@ TEST_F(MixerAudio, FilesThatCannotBePlayedGiveZero) {
     std::ofstream(garbage) << "this is not a sound";
     EXPECT_EQ(AudioEngine::playEffect(dir.file("missing.mp3").c_str(), false, 1.f, 0.f, 1.f), 0u);
     EXPECT_EQ(AudioEngine::playEffect(garbage.c_str(), false, 1.f, 0.f, 1.f), 0u);
-    EXPECT_EQ(AudioEngine::play2d(garbage), -1);
     EXPECT_EQ(Mix_Playing(-1), 0);
     const std::string log = readFile(dir.file("log.txt"));
     EXPECT_NE(log.find("cannot find sound file"), std::string::npos);

@@ -218,7 +218,7 @@ TEST_F(OwnManager, TagsFindAndRemoveOneAction) {
     EXPECT_EQ(manager_.getActionByTag(8, node_), b);
     EXPECT_EQ(manager_.getActionByTag(9, node_), nullptr);
     EXPECT_EQ(manager_.getActionByTag(Action::INVALID_TAG, node_), nullptr);
-    manager_.removeActionByTag(7, node_);
+    manager_.removeAction(manager_.getActionByTag(7, node_));
     EXPECT_EQ(manager_.getActionByTag(7, node_), nullptr);
     EXPECT_EQ(manager_.getNumberOfRunningActionsInTarget(node_), 1u);
     manager_.removeAction(b);
@@ -304,8 +304,9 @@ TEST_P(NodeRemoval, NodeRemovedByItsOwnActionGoesSafely) {
     bool destroyed = false;
     Probe* p = Probe::create(&destroyed);
     scene_->addChild(p);
-    FiniteTimeAction* removal = GetParam().removeSelf ? static_cast<FiniteTimeAction*>(RemoveSelf::create())
-                                                      : CallFunc::create([p] { p->removeFromParent(); });
+    FiniteTimeAction* removal = GetParam().removeSelf
+                                    ? static_cast<FiniteTimeAction*>(RemoveSelf::create())
+                                    : CallFunc::create([p] { p->removeFromParentAndCleanup(true); });
     p->runAction(Sequence::create(DelayTime::create(0.1f), removal, FadeOut::create(1.f)));
     p->runAction(RepeatForever::create(RotateBy::create(0.5f, 90.f)));
     startFrame();
@@ -327,7 +328,7 @@ TEST_F(ManagedNodes, RemovingANodeWhoseActionsComeLater) {
     Probe* victim = Probe::create(&destroyed);
     scene_->addChild(victim);
     n->runAction(Sequence::create(DelayTime::create(0.05f),
-                                  CallFunc::create([victim] { victim->removeFromParent(); })));
+                                  CallFunc::create([victim] { victim->removeFromParentAndCleanup(true); })));
     // Added after n's, so its entry comes up in the same frame after the victim is gone.
     victim->runAction(RepeatForever::create(RotateBy::create(1.f, 10.f)));
     startFrame();

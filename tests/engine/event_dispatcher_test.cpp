@@ -244,7 +244,7 @@ TEST_F(EventDispatcherTest, NodeMayRemoveItselfWhileHandlingATouch) {
     Node* node = addNode(0);
     auto* l = EventListenerTouchOneByOne::create();
     l->onTouchBegan = [node](Touch*, engine::Event*) {
-        node->removeFromParent();
+        node->removeFromParentAndCleanup(true);
         return true;
     };
     dispatcher->addEventListenerWithSceneGraphPriority(l, node);

@@ -296,17 +296,26 @@ TEST_F(MenuTest, ImagesAreChildrenAtTheCornerAndTheNormalOneSetsTheSize) {
     EXPECT_EQ(pressed->getParent(), button);
     EXPECT_EQ(button->getContentSize(), Size(50, 30));
     EXPECT_EQ(normal->getBoundingBox(), engine::Rect(0, 0, 50, 30));
-
-    Node* bigger = image(80, 40);
-    button->setNormalImage(bigger);
-    EXPECT_EQ(button->getContentSize(), Size(80, 40));
-    EXPECT_EQ(normal->getParent(), nullptr);
-    EXPECT_EQ(button->getNormalImage(), bigger);
-
-    Node* other = image(10, 10);
-    button->setSelectedImage(other);
-    EXPECT_EQ(pressed->getParent(), nullptr);
     EXPECT_EQ(button->getChildrenCount(), 2u);
+}
+
+// A slot holds its image, so an item whose children were taken away still shows its state safely.
+TEST_F(MenuTest, ImagesOutliveTheirRemovalFromTheItem) {
+    Node* normal = image(40, 20);
+    Node* pressed = image(40, 20);
+    MenuItemSprite* button = MenuItemSprite::create(normal, pressed);
+    button->retain();
+    engine::AutoreleasePool::getInstance().drain();  // the tree and the slots are all that hold the images
+    button->removeAllChildrenWithCleanup(true);
+    engine::AutoreleasePool::getInstance().drain();
+    button->selected();
+    EXPECT_TRUE(pressed->isVisible());
+    EXPECT_FALSE(normal->isVisible());
+    button->unselected();
+    EXPECT_TRUE(normal->isVisible());
+    EXPECT_EQ(button->getNormalImage(), normal);
+    EXPECT_EQ(normal->getParent(), nullptr);
+    button->release();
 }
 
 TEST_F(MenuTest, RefusesAnItemWithoutANormalImage) {
@@ -398,21 +407,21 @@ struct ItemShape {
 struct AlignCase {
     const char* name;
     bool vertical;
-    float padding;  // negative: the default
+    float padding;
     std::vector<ItemShape> items;
     std::vector<Vec2> positions;
 };
 
 const AlignCase kAlignCases[] = {
     {"VerticalPadded", true, 10, {{{40, 20}, 1}, {{60, 30}, 1}, {{20, 10}, 2}}, {{0, 35}, {0, 0}, {0, -35}}},
-    {"VerticalDefault", true, -1, {{{40, 20}, 1}, {{40, 20}, 1}}, {{0, 12.5f}, {0, -12.5f}}},
+    {"VerticalFive", true, 5, {{{40, 20}, 1}, {{40, 20}, 1}}, {{0, 12.5f}, {0, -12.5f}}},
     {"VerticalOne", true, 50, {{{40, 20}, 1}}, {{0, 0}}},
     {"HorizontalPadded",
      false,
      5,
      {{{40, 20}, 1}, {{60, 30}, 1}, {{20, 10}, 2}},
      {{-55, 0}, {0, 0}, {55, 0}}},
-    {"HorizontalDefault", false, -1, {{{30, 10}, 1}, {{30, 10}, 0.5f}}, {{-10, 0}, {17.5f, 0}}},
+    {"HorizontalFive", false, 5, {{{30, 10}, 1}, {{30, 10}, 0.5f}}, {{-10, 0}, {17.5f, 0}}},
     {"HorizontalOverlapping", false, -10, {{{40, 20}, 1}, {{40, 20}, 1}}, {{-15, 0}, {15, 0}}},
 };
 
@@ -428,11 +437,11 @@ TEST_P(MenuAlignTest, ItemsAreCentredOnTheOriginWithThePaddingBetween) {
         menu->addChild(i);
         items.push_back(i);
     }
-    // A padding of exactly -1 stands for the default call; other negatives are real overlaps.
+    // A negative padding overlaps the items.
     if (c.vertical)
-        c.padding == -1 ? menu->alignItemsVertically() : menu->alignItemsVerticallyWithPadding(c.padding);
+        menu->alignItemsVerticallyWithPadding(c.padding);
     else
-        c.padding == -1 ? menu->alignItemsHorizontally() : menu->alignItemsHorizontallyWithPadding(c.padding);
+        menu->alignItemsHorizontallyWithPadding(c.padding);
     ASSERT_EQ(items.size(), c.positions.size());
     for (size_t k = 0; k < items.size(); ++k) {
         SCOPED_TRACE(k);
@@ -469,7 +478,7 @@ TEST_F(MenuTest, CallbackMayRemoveItsOwnMenu) {
     Menu* menu = nullptr;
     MenuItemSprite* button = MenuItemSprite::create(image(40, 20), image(40, 20), [&](engine::Ref*) {
         journal.push_back("button");
-        menu->removeFromParent();  // the scene held the only reference
+        menu->removeFromParentAndCleanup(true);  // the scene held the only reference
     });
     menu = menuWith({button});
     director->mainLoop(nullptr);  // drain the pool: the scene alone keeps the menu

@@ -198,7 +198,7 @@ TEST_F(NodeTest, LifeStepsWhenAddedToAndRemovedFromARunningParent) {
     EXPECT_TRUE(child->isTransitionFinished());
 
     journal.clear();
-    parent->removeFromParent();
+    parent->removeFromParentAndCleanup(true);
     EXPECT_EQ(journal, (std::vector<std::string>{"parent:exitStart", "child:exitStart", "parent:exit",
                                                  "child:exit", "parent:cleanup", "child:cleanup"}));
 }
@@ -221,8 +221,8 @@ TEST_F(NodeTest, ChildMayRemoveItselfAndASiblingWhileEntering) {
         void onEnter() override {
             Node::onEnter();
             if (Node* sibling = getParent()->getChildByTag(2))
-                sibling->removeFromParent();
-            removeFromParent();
+                sibling->removeFromParentAndCleanup(true);
+            removeFromParentAndCleanup(true);
         }
     };
     Node* parent = Node::create();
@@ -435,7 +435,7 @@ TEST_F(NodeTest, PoolReleasesANodeNeverAddedAndSparesOneInTheTree) {
     step(1);
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(added->getReferenceCount(), 1u);
-    added->removeFromParent();
+    added->removeFromParentAndCleanup(true);
     EXPECT_EQ(deaths, 2);
 }
 

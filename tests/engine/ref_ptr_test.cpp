@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/Node.h"
+#include "engine/Touch.h"
 
 namespace {
 
@@ -65,6 +66,17 @@ TEST_F(RefPtrTest, ResettingToTheObjectItHoldsKeepsItAlive) {
     held = held;
     EXPECT_EQ(node->getReferenceCount(), 2u);
     EXPECT_EQ(held.get(), node);
+}
+
+TEST_F(RefPtrTest, AdoptingTakesOverTheReferenceOfANewObject) {
+    const long live = engine::Ref::getLiveCount();
+    {
+        RefPtr<engine::Touch> held = RefPtr<engine::Touch>::adopt(new engine::Touch(1, engine::Vec2()));
+        EXPECT_EQ(held->getReferenceCount(), 1u);
+        RefPtr<engine::Touch> copy = held;
+        EXPECT_EQ(held->getReferenceCount(), 2u);
+    }
+    EXPECT_EQ(engine::Ref::getLiveCount(), live);
 }
 
 TEST_F(RefPtrTest, AnEmptyOneHoldsNothing) {

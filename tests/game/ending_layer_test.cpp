@@ -200,7 +200,7 @@ TEST_F(EndingLayerTest, ShowsTheEndingIconAdWhileShownAndNoneAfter) {
     EndingLayer* ending = showEnding(2, 0, false, 0);
     EXPECT_EQ(overlay_test::countOf(hostLines(), "showIconAd(2)"), 1);
     EXPECT_EQ(overlay_test::countOf(hostLines(), "showIconAd(0)"), 0);
-    ending->removeFromParent();
+    ending->removeFromParentAndCleanup(true);
     EXPECT_EQ(hostLines().back(), "showIconAd(0)");
 }
 

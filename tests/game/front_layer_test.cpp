@@ -24,7 +24,7 @@ constexpr float H = 480.f;
 constexpr int kFramesPerSecond = 60;
 
 // The live sprites of whichever stream a weather layer is.
-const std::vector<engine::Sprite*>* streamSprites(engine::Node* layer) {
+const std::vector<engine::RefPtr<engine::Sprite>>* streamSprites(engine::Node* layer) {
     if (auto* l = dynamic_cast<RainLayer*>(layer))
         return &l->getSprites();
     if (auto* l = dynamic_cast<SnowLayer*>(layer))
@@ -174,7 +174,7 @@ TEST_F(FrontLayerTest, WeatherFreezesWhileTheLayerIsOffTheScene) {
     FrontLayer* layer = run();
     ASSERT_NE(layer, nullptr);
     layer->replaceSkin(2);
-    const std::vector<engine::Sprite*>* flakes = streamSprites(weather(layer));
+    const std::vector<engine::RefPtr<engine::Sprite>>* flakes = streamSprites(weather(layer));
     ASSERT_NE(flakes, nullptr);
     ASSERT_FALSE(flakes->empty());
     engine::Sprite* flake = flakes->back();
@@ -290,7 +290,7 @@ TEST_F(FrontLayerTest, LiveSpritesStayBoundedOverTenMinutes) {
         ASSERT_NE(layer, nullptr);
         layer->replaceSkin(c.skin);
         engine::Node* stream = weather(layer);
-        const std::vector<engine::Sprite*>* sprites = streamSprites(stream);
+        const std::vector<engine::RefPtr<engine::Sprite>>* sprites = streamSprites(stream);
         ASSERT_NE(sprites, nullptr);
 
         constexpr int kFrames = 10 * 60 * kFramesPerSecond;

@@ -1,131 +1,54 @@
+// Stage 10's own cases: its enemies are turned, some of them slide, and they hit by a circle about the
+// head. The rules it shares with stage 2's columns are in column_stages_test.cpp.
 #include "Game/Layers/Stage3Layer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
-#include "App/PrivateUserDefault.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/EnemyStage3.h"
-#include "Game/Layers/SkinTable.h"
 #include "engine/Director.h"
-#include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
-#include "tests/support/StageTestFixture.h"
+#include "tests/support/ColumnStageFixture.h"
 
 namespace {
 
+using testing_support::TestStage3;
+using testing_support::TurnedColumns;
+
 constexpr float W = 320.f;
 constexpr float H = 480.f;
-constexpr int kStageId = 10;
-constexpr const char* kEnemyFrame = "main_enemy_stage_2.png";
+constexpr const char* kEnemyFrame = testing_support::kColumnPieceFrame;
 
-// Stage 3 with its head, flags and enemies open to the test.
-class TestStage3 : public Stage3Layer {
-public:
-    using Stage3Layer::enemies;
-    using Stage3Layer::goalColor;
-    using Stage3Layer::isBestLineShown;
-    using Stage3Layer::isGameEnd;
-    using Stage3Layer::isUndead;
-    using Stage3Layer::mainColor;
-    using Stage3Layer::player;
-    using Stage3Layer::ropeMargin;
-    using Stage3Layer::velocityY;
-    using Stage3Layer::waveCount;
-};
-
-// An enemy as the column rules place it, from the seeded draws in the order they are made.
-struct ExpectedEnemy {
-    float x;
-    float y;  // after parking
-    bool parked;
-    bool run;
-    float pause;
-};
-
-int drawInt(int low, int high) {
-    return low + static_cast<int>(engine::random32() % static_cast<uint32_t>(high - low + 1));
-}
-
-class Stage3LayerTest : public testing_support::StageTestFixture {
+class Stage3LayerTest : public testing_support::ColumnStageFixture<TurnedColumns> {
 protected:
-    // A game scene of stage 10 running the test stage in place of its own, with the help card gone.
-    TestStage3* start(int clears = 0) {
-        PrivateUserDefault::setClearCount(kStageId, clears);
-        return startStage<TestStage3>(kStageId);
-    }
-    static float enemyWidth() {
-        engine::Sprite* scratch = engine::Sprite::createWithSpriteFrameName(kEnemyFrame);
-        if (!scratch)
-            return 0.f;
-        scratch->setScale(1.25f);
-        return scratch->getBoundingBox().size.width;
-    }
-    // An enemy of the stage's own kind put where the test wants it.
+    static float enemyWidth() { return pieceWidth(); }
     static EnemyStage3* addEnemy(TestStage3* stage, const engine::Point& at) {
-        EnemyStage3* enemy = EnemyStage3::createType(false);
-        if (!enemy)
-            return nullptr;
-        enemy->setRotation(45.f);
-        enemy->setScale(1.25f);
-        enemy->setPosition(at);
-        stage->addChild(enemy, 101, 101);
-        stage->enemies.push_back(enemy);
-        return enemy;
+        return TurnedColumns::addEnemy(stage, at);
     }
-    // The column for a seed: spacing r from [rLow, rLow + 1], the top, then per enemy its offset, its run
-    // chance and, when it runs, its pause.
-    static std::vector<ExpectedEnemy> drawColumn(uint64_t seed, int rLow, int parity, engine::Point head,
-                                                 bool goal) {
-        engine::setRandomSeed(seed);
-        const float w = enemyWidth();
-        const float k = std::max(drawInt(rLow, rLow + 1) * 0.5f, 1.75f);  // 1.75 at the densest
-        const float top = H - w * drawInt(1, 3) * 0.5f;
-        const int n = static_cast<int>(H / (w * k));
-        const float halfExtent = w * std::sqrt(2.f) / 2;  // of the box of a square turned 45 degrees
-        std::vector<ExpectedEnemy> column;
-        for (int j = 0; j < n; ++j) {
-            const bool near = j % 2 == (parity == 0 ? 0 : 1);
-            const float dx = near ? 2 * w * drawInt(0, 1) : w * drawInt(2, 3);
-            const float y = parity == 0 ? w / 2 + j * w * k : top - j * w * k;
-            ExpectedEnemy e{goal ? head.x + W : head.x + W + dx, y, false, false, 0.f};
-            const bool nearHead = y > head.y - 2 * w && y < head.y + 2 * w;
-            e.run = engine::random32() % 100 > (nearHead ? 50u : 80u);
-            if (e.run)
-                e.pause = 0.25f * drawInt(0, 3);
-            if (y + halfExtent > H || y - halfExtent < 0.f) {
-                e.parked = true;
-                e.y = H + w;
-            }
-            column.push_back(e);
-        }
-        return column;
-    }
-    // Builds one column from the seed; the new enemies.
-    static std::vector<EnemyStage3*> buildColumn(TestStage3* stage, uint64_t seed) {
-        const size_t first = stage->enemies.size();
-        engine::setRandomSeed(seed);
-        stage->createEnemy();
-        return std::vector<EnemyStage3*>(stage->enemies.begin() + static_cast<long>(first),
-                                         stage->enemies.end());
-    }
-    // A seed whose column (at score 0, even) holds an enemy that runs; its index.
-    static uint64_t seedWithRunner(size_t& index) {
+    // A stage whose first column holds a runner on the screen, and that runner's index; null when none of
+    // the seeds tried gives one.
+    TestStage3* startWithRunner(size_t& index) {
         for (uint64_t seed = 1; seed < 200; ++seed) {
-            const auto column = drawColumn(seed, 7, 0, {W * 0.25f, H / 2}, false);
-            for (size_t i = 0; i < column.size(); ++i) {
-                if (column[i].run && !column[i].parked) {
+            TestStage3* stage = start();
+            if (!stage)
+                return nullptr;
+            buildColumn(stage, seed);
+            for (size_t i = 0; i < stage->enemies.size(); ++i) {
+                if (stage->enemies[i]->getIsRun() && stage->enemies[i]->getPositionY() <= H) {
                     index = i;
-                    return seed;
+                    return stage;
                 }
             }
+            engine::Director::getInstance()->reset();
         }
-        return 0;
+        return nullptr;
     }
 };
 
@@ -142,96 +65,17 @@ TEST_F(Stage3LayerTest, AnEnemyKnowsWhetherItRuns) {
     EXPECT_TRUE(runner->getIsRun());
 }
 
-TEST_F(Stage3LayerTest, StartsWithoutEnemiesAndMeasuresOne) {
-    TestStage3* stage = start();
-    EXPECT_TRUE(stage->enemies.empty());
-    EXPECT_EQ(stage->getFrameCount(), 0);
-    EXPECT_EQ(stage->getWaveCount(), 0);
-    EXPECT_EQ(stage->getWaveInterval(), 70);
-    EXPECT_FLOAT_EQ(stage->getScoreDistance(), 0.f);
-    EXPECT_FALSE(stage->getGoalWavePlaced());
-    const float w = enemyWidth();
-    ASSERT_GT(w, 0.f);
-    EXPECT_FLOAT_EQ(stage->getEnemySize(), w);
-    EXPECT_FLOAT_EQ(stage->ropeMargin, w / 2);
-}
-
-TEST_F(Stage3LayerTest, TheFirstColumnComesInThe71stFrameOfPlayThenEvery71) {
-    TestStage3* stage = start();
-    stage->gameStart();
-    for (int frame = 1; frame <= 70; ++frame) {
-        stage->velocityY = 0.f;
-        step(1);
-        ASSERT_TRUE(stage->enemies.empty()) << frame;
-        EXPECT_EQ(stage->getFrameCount(), frame);
-    }
-    stage->velocityY = 0.f;
-    step(1);
-    EXPECT_EQ(stage->getFrameCount(), 0);
-    EXPECT_EQ(stage->getWaveCount(), 1);
-    ASSERT_FALSE(stage->enemies.empty());
-    const float headX = stage->player->getPositionX();
-    for (const EnemyStage3* enemy : stage->enemies) {
-        EXPECT_GE(enemy->getPositionX(), headX + W);
-        EXPECT_EQ(enemy->getParent(), stage);
-    }
-    const size_t firstColumn = stage->enemies.size();
-    for (int frame = 1; frame <= 70; ++frame)
-        stage->updateEnemy();
-    EXPECT_EQ(stage->enemies.size(), firstColumn);
-    stage->updateEnemy();
-    EXPECT_GT(stage->enemies.size(), firstColumn);
-    EXPECT_EQ(stage->getWaveCount(), 2);
-    EXPECT_FALSE(stage->isGameEnd);
-}
-
-TEST_F(Stage3LayerTest, ColumnsFollowTheSpacingOfTheScoreAndTheirParity) {
-    const struct {
-        int score;
-        int parity;
-        int rLow;  // spacing r is drawn from rLow and rLow + 1, k = r / 2
-    } cases[] = {{0, 0, 7},  {0, 1, 5},  {7, 0, 7},  {7, 1, 5},  {8, 0, 6},  {8, 1, 4},
-                 {20, 0, 6}, {20, 1, 4}, {21, 0, 5}, {21, 1, 3}, {40, 0, 5}, {40, 1, 3}};
-    for (const auto& c : cases) {
-        TestStage3* stage = start(2);  // goal 90: no goal column in the way
-        scoreUpTo(c.score);
-        int parked = 0;
-        int runners = 0;
-        size_t densest = 0;
-        for (uint64_t seed = 1; seed <= 16; ++seed) {
-            stage->waveCount = c.parity + 2 * static_cast<int>(seed);
-            stage->player->setPosition(100.f + seed, 60.f + 20.f * seed);
-            const engine::Point head = stage->player->getPosition();
-            const auto expected = drawColumn(seed, c.rLow, c.parity, head, false);
-            const auto built = buildColumn(stage, seed);
-            ASSERT_EQ(built.size(), expected.size()) << c.score << " seed " << seed;
-            densest = std::max(densest, built.size());
-            for (size_t i = 0; i < built.size(); ++i) {
-                const EnemyStage3* e = built[i];
-                EXPECT_FLOAT_EQ(e->getPositionX(), expected[i].x) << c.score << " seed " << seed << " #" << i;
-                EXPECT_FLOAT_EQ(e->getPositionY(), expected[i].y) << c.score << " seed " << seed << " #" << i;
-                EXPECT_EQ(e->getIsRun(), expected[i].run) << c.score << " seed " << seed << " #" << i;
-                EXPECT_EQ(e->getNumberOfRunningActions(), expected[i].run ? 1u : 0u);
-                EXPECT_FLOAT_EQ(e->getRotation(), 45.f);
-                EXPECT_FLOAT_EQ(e->getScale(), 1.25f);
-                EXPECT_EQ(e->getColor(), stage->mainColor);
-                EXPECT_EQ(e->getTag(), 101);
-                EXPECT_EQ(e->getLocalZOrder(), 101);
-                EXPECT_EQ(e->getParent(), stage);
-                parked += expected[i].parked ? 1 : 0;
-                runners += expected[i].run ? 1 : 0;
-            }
-            EXPECT_EQ(stage->getWaveCount(), c.parity + 2 * static_cast<int>(seed) + 1);
-        }
-        // Columns laid from the bottom always park their first enemy, whose box crosses the bottom edge.
-        EXPECT_GT(parked, 0) << c.score;
-        EXPECT_GT(runners, 0) << c.score;
-        // Whole enemies only: at the densest spacing of 1.75 sizes ten fit.
-        EXPECT_EQ(densest, static_cast<size_t>(H / (enemyWidth() * std::max(c.rLow * 0.5f, 1.75f))))
-            << c.score;
-        EXPECT_FALSE(stage->getGoalWavePlaced());
-        engine::Director::getInstance()->reset();
-    }
+TEST_F(Stage3LayerTest, WithoutItsPictureNoEnemyIsMade) {
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    engine::SpriteFrame* frame = cache->getSpriteFrameByName(kEnemyFrame);
+    ASSERT_NE(frame, nullptr);
+    frame->retain();
+    cache->removeSpriteFrameByName(kEnemyFrame);
+    EXPECT_EQ(EnemyStage3::createType(false), nullptr);
+    EXPECT_EQ(EnemyStage3::createType(true), nullptr);
+    EXPECT_TRUE(logHas("EnemyStage3: no main_enemy_stage_2.png"));
+    cache->addSpriteFrame(frame, kEnemyFrame);
+    frame->release();
 }
 
 // What looks like an opening is one: two neighbours of a column either touch or leave the head's 5 points
@@ -246,7 +90,7 @@ TEST_F(Stage3LayerTest, EveryGapBetweenNeighboursIsClosedOrLetsTheHeadThrough) {
                 TestStage3* stage = start(goal ? 1 : 2);
                 scoreUpTo(goal ? game_->getGoal() - 2 : score);
                 stage->waveCount = static_cast<int>(seed);
-                const auto built = buildColumn(stage, seed);
+                const auto built = piecesFrom(stage, buildColumn(stage, seed));
                 const float extent = enemyWidth() * std::sqrt(2.f);  // tip to tip of a turned enemy
                 for (size_t i = 0; i + 1 < built.size(); ++i) {
                     const engine::Point a = built[i]->getPosition();
@@ -265,69 +109,112 @@ TEST_F(Stage3LayerTest, EveryGapBetweenNeighboursIsClosedOrLetsTheHeadThrough) {
     EXPECT_GT(straightPairs, 0);
 }
 
-TEST_F(Stage3LayerTest, ARunningEnemySlidesTwoScreensLeftInFourSecondsAfterItsPause) {
-    TestStage3* stage = start();
-    size_t index = 0;
-    const uint64_t seed = seedWithRunner(index);
-    ASSERT_NE(seed, 0u);
-    const engine::Point head = stage->player->getPosition();
-    const auto expected = drawColumn(seed, 7, 0, head, false);
-    const auto built = buildColumn(stage, seed);
-    ASSERT_GT(built.size(), index);
-    const EnemyStage3* runner = built[index];
-    const float startX = runner->getPositionX();
-    const int pauseFrames = static_cast<int>(std::lround(expected[index].pause * 60));
-    step(pauseFrames);
-    EXPECT_NEAR(runner->getPositionX(), startX, 0.01f);
-    step(120);
-    EXPECT_NEAR(runner->getPositionX(), startX - W, 6.f);
-    step(125);
-    EXPECT_FLOAT_EQ(runner->getPositionX(), startX - 2 * W);
-    for (size_t i = 0; i < built.size(); ++i) {
-        if (!expected[i].run) {
-            EXPECT_FLOAT_EQ(built[i]->getPositionX(), expected[i].x) << i;
+// An enemy whose height lies strictly within two sizes of the head's runs 49 times in 100, any other 19 times
+// in 100, in the goal column too. Counted over many seeded columns with the head at many heights; the
+// margins are wide, and the seeds fixed, so only a wrong rule fails.
+TEST_F(Stage3LayerTest, NearTheHeadsHeightHalfTheEnemiesRunElsewhereOneInFive) {
+    for (bool goal : {false, true}) {
+        SCOPED_TRACE(goal ? "goal columns" : "plain columns");
+        TestStage3* stage = start(goal ? 0 : 2);
+        scoreUpTo(goal ? game_->getGoal() - 2 : 0);
+        const float w = enemyWidth();
+        int near = 0;
+        int nearRuns = 0;
+        int far = 0;
+        int farRuns = 0;
+        for (uint64_t seed = 1; seed <= 300; ++seed) {
+            stage->goalWavePlaced = false;
+            stage->waveCount = static_cast<int>(seed);
+            const float headY = H * static_cast<float>(seed % 97) / 97.f;
+            stage->player->setPositionY(headY);
+            for (const EnemyStage3* enemy : piecesFrom(stage, buildColumn(stage, seed))) {
+                const float y = enemy->getPositionY();
+                if (y > H)
+                    continue;  // parked: its height no longer says where it stood
+                const bool isNear = y > headY - 2 * w && y < headY + 2 * w;
+                ++(isNear ? near : far);
+                (isNear ? nearRuns : farRuns) += enemy->getIsRun() ? 1 : 0;
+                EXPECT_EQ(enemy->getColor(), goal ? stage->goalColor : stage->mainColor);
+            }
         }
+        ASSERT_GT(near, 200);
+        ASSERT_GT(far, 600);
+        EXPECT_NEAR(static_cast<double>(nearRuns) / near, 0.49, 0.1) << nearRuns << " of " << near;
+        EXPECT_NEAR(static_cast<double>(farRuns) / far, 0.19, 0.05) << farRuns << " of " << far;
+        engine::Director::getInstance()->reset();
     }
 }
 
-TEST_F(Stage3LayerTest, TheColumnTwoShortOfTheGoalIsStraightGoalColouredAndTheLast) {
+// The first enemy of a column rising from the bottom is drawn at half a size up, whatever the spacing, so a
+// head put exactly two sizes from there shows where the near band ends: an enemy on its edge is not near.
+TEST_F(Stage3LayerTest, AnEnemyExactlyTwoSizesFromTheHeadsHeightRunsAsAFarOne) {
+    const float w = enemyWidth();
     const struct {
-        int shortOfGoal;
-        bool goalColumn;
-    } cases[] = {{3, false}, {2, true}, {1, false}, {0, false}};
+        const char* what;
+        float headY;
+        double share;  // of first enemies that run
+    } cases[] = {{"head two sizes above", w / 2 + 2 * w, 0.19},
+                 {"head two sizes below", w / 2 - 2 * w, 0.19},
+                 {"head just inside, above", w / 2 + 2 * w - 0.5f, 0.49},
+                 {"head just inside, below", w / 2 - 2 * w + 0.5f, 0.49}};
     for (const auto& c : cases) {
-        TestStage3* stage = start();
-        scoreUpTo(game_->getGoal() - c.shortOfGoal);
-        const engine::Point head = stage->player->getPosition();
-        // Scores from 21 on: even columns draw their spacing r from 5 and 6.
-        const auto expected = drawColumn(5, 5, 0, head, c.goalColumn);
-        const auto built = buildColumn(stage, 5);
-        ASSERT_EQ(built.size(), expected.size());
-        for (size_t i = 0; i < built.size(); ++i) {
-            EXPECT_EQ(built[i]->getColor(), c.goalColumn ? stage->goalColor : stage->mainColor) << i;
-            EXPECT_FLOAT_EQ(built[i]->getPositionX(), expected[i].x) << i;
-            EXPECT_EQ(built[i]->getIsRun(), expected[i].run) << i;
-            if (c.goalColumn) {
-                EXPECT_FLOAT_EQ(built[i]->getPositionX(), head.x + W) << i;
-            }
+        SCOPED_TRACE(c.what);
+        TestStage3* stage = start(2);
+        stage->player->setPositionY(c.headY);
+        int runs = 0;
+        constexpr int kColumns = 400;
+        for (int column = 0; column < kColumns; ++column) {
+            stage->waveCount = 2 * column;
+            const size_t first = buildColumn(stage, static_cast<uint64_t>(column) + 1);
+            ASSERT_LT(first, stage->enemies.size());
+            runs += stage->enemies[first]->getIsRun() ? 1 : 0;
         }
-        EXPECT_EQ(stage->getGoalWavePlaced(), c.goalColumn);
-        // While the score stays put, no second goal column, and after a goal column none at all.
-        const size_t count = stage->enemies.size();
-        const int waves = stage->getWaveCount();
-        stage->createEnemy();
-        if (c.goalColumn) {
-            EXPECT_EQ(stage->enemies.size(), count);
-            EXPECT_EQ(stage->getWaveCount(), waves);
-            for (int frame = 0; frame < 300; ++frame)
-                stage->updateEnemy();
-            EXPECT_EQ(stage->enemies.size(), count);
-        } else {
-            ASSERT_GT(stage->enemies.size(), count);
-            EXPECT_EQ(stage->enemies[count]->getColor(), stage->mainColor);
-        }
+        EXPECT_NEAR(static_cast<double>(runs) / kColumns, c.share, 0.08) << runs << " of " << kColumns;
         engine::Director::getInstance()->reset();
     }
+}
+
+// A runner waits 0, 0.25, 0.5 or 0.75 s, then slides two screen widths left over 4 s, once; every other
+// enemy stands still.
+TEST_F(Stage3LayerTest, ARunnerWaitsQuarterSecondsThenSlidesTwoScreensLeftInFourSeconds) {
+    TestStage3* stage = start(2);
+    for (uint64_t seed = 1; seed <= 24; ++seed) {
+        stage->waveCount = static_cast<int>(seed);
+        stage->player->setPositionY(H * static_cast<float>(seed % 7) / 7.f);
+        buildColumn(stage, seed);
+    }
+    struct Track {
+        const EnemyStage3* enemy;
+        float startX;
+        std::vector<float> x;  // after each frame
+    };
+    std::vector<Track> tracks;
+    for (const EnemyStage3* enemy : stage->enemies)
+        tracks.push_back({enemy, enemy->getPositionX(), {}});
+    constexpr int kFrames = 45 + 250;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        step(1);
+        for (Track& t : tracks)
+            t.x.push_back(t.enemy->getPositionX());
+    }
+    std::set<int> pauses;
+    for (const Track& t : tracks) {
+        if (!t.enemy->getIsRun()) {
+            EXPECT_EQ(std::count(t.x.begin(), t.x.end(), t.startX), kFrames) << "a still enemy moved";
+            continue;
+        }
+        int still = 0;
+        while (still < kFrames && std::fabs(t.x[still] - t.startX) <= 0.01f)
+            ++still;
+        const int pause = 15 * (still / 15);  // a quarter second is 15 frames
+        ASSERT_LE(still - pause, 2) << "a runner set off " << still << " frames after it was made";
+        pauses.insert(pause);
+        EXPECT_NEAR(t.x[pause + 119], t.startX - W, 6.f) << "halfway through the slide";
+        EXPECT_FLOAT_EQ(t.x[pause + 244], t.startX - 2 * W);
+        EXPECT_FLOAT_EQ(t.x.back(), t.startX - 2 * W);
+        EXPECT_EQ(t.enemy->getNumberOfRunningActions(), 0u);
+    }
+    EXPECT_EQ(pauses, (std::set<int>{0, 15, 30, 45}));
 }
 
 TEST_F(Stage3LayerTest, TheHitIsACircleAboutTheHeadAgainstTheTurnedEnemy) {
@@ -401,75 +288,11 @@ TEST_F(Stage3LayerTest, OnlyEnemiesLessThanThreeQuartersOfTheHeightRightOfTheLef
     }
 }
 
-TEST_F(Stage3LayerTest, HitsAreIgnoredWhileUndead) {
-    TestStage3* stage = start();
-    EnemyStage3* enemy = addEnemy(stage, {200.f, 200.f});
-    ASSERT_NE(enemy, nullptr);
-    stage->startPlayerUndead();
-    stage->player->setPosition(enemy->getPosition());
-    stage->updateEnemy();
-    EXPECT_FALSE(stage->isGameEnd);
-    EXPECT_FALSE(game_->getIsGameOver());
-    EXPECT_FALSE(enemy->isPaused());
-}
-
-TEST_F(Stage3LayerTest, AnEnemyGoesHalfItsSizeBehindTheCameraAndOnePerFrame) {
-    const float limit = 0.425f * W + enemyWidth() / 2;
-    const struct {
-        float behind;  // head x minus the first enemy's x
-        size_t left;
-    } cases[] = {{limit - 1.f, 3}, {limit, 3}, {limit + 0.5f, 2}, {limit + 1000.f, 2}};
-    for (const auto& c : cases) {
-        TestStage3* stage = start();
-        std::vector<EnemyStage3*> added;
-        for (int i = 0; i < 3; ++i) {
-            EnemyStage3* enemy = addEnemy(stage, {1000.f, 400.f});
-            ASSERT_NE(enemy, nullptr);
-            added.push_back(enemy);
-        }
-        stage->player->setPosition(1000.f + c.behind, 100.f);
-        stage->updateEnemy();
-        EXPECT_EQ(stage->enemies.size(), c.left) << c.behind;
-        EXPECT_EQ(stage->enemies.back(), added[2]);
-        if (c.left == 2) {
-            EXPECT_EQ(stage->enemies.front(), added[1]);
-            const auto& children = stage->getChildren();
-            EXPECT_EQ(std::find(children.begin(), children.end(), added[0]), children.end());
-        }
-        engine::Director::getInstance()->reset();
-    }
-}
-
-TEST_F(Stage3LayerTest, DistanceScoresTheFirstPointAfter240FramesThenEvery120) {
-    TestStage3* stage = start();
-    stage->showBestLine();
-    const engine::Node* mark = stage->getChildByTag(200);
-    const engine::Node* line = stage->getChildByTag(21);
-    ASSERT_NE(mark, nullptr);
-    ASSERT_NE(line, nullptr);
-    std::vector<int> pointFrames;
-    const float headX = stage->player->getPositionX();
-    for (int frame = 1; frame <= 480; ++frame) {
-        const int before = game_->getScore();
-        stage->updateEnemy();
-        if (game_->getScore() != before)
-            pointFrames.push_back(frame);
-        const float missing = 0.75f * W - stage->getScoreDistance();
-        const float expected = before < 1 ? headX + missing / 0.5f : headX + missing;
-        EXPECT_FLOAT_EQ(mark->getPositionX(), expected) << frame;
-        EXPECT_FLOAT_EQ(line->getPositionX(), expected) << frame;
-    }
-    EXPECT_EQ(pointFrames, (std::vector<int>{240, 360, 480}));
-    EXPECT_FALSE(stage->isGameEnd);
-}
-
 TEST_F(Stage3LayerTest, DeathPausesTheEnemiesAndTheReviveResumesThem) {
-    TestStage3* stage = start();
     size_t index = 0;
-    const uint64_t seed = seedWithRunner(index);
-    ASSERT_NE(seed, 0u);
-    const auto built = buildColumn(stage, seed);
-    ASSERT_GT(built.size(), index);
+    TestStage3* stage = startWithRunner(index);
+    ASSERT_NE(stage, nullptr);
+    const auto built = piecesFrom(stage, 0);
     const EnemyStage3* runner = built[index];
     step(60);  // past any pause: the slide is under way
     const float movingX = runner->getPositionX();
@@ -493,11 +316,10 @@ TEST_F(Stage3LayerTest, DeathPausesTheEnemiesAndTheReviveResumesThem) {
 }
 
 TEST_F(Stage3LayerTest, AClearLeavesTheEnemiesRunning) {
-    TestStage3* stage = start();
     size_t index = 0;
-    const uint64_t seed = seedWithRunner(index);
-    ASSERT_NE(seed, 0u);
-    const auto built = buildColumn(stage, seed);
+    TestStage3* stage = startWithRunner(index);
+    ASSERT_NE(stage, nullptr);
+    const auto built = piecesFrom(stage, 0);
     step(60);
     ASSERT_TRUE(stage->stageClear());
     for (const EnemyStage3* e : stage->enemies)
@@ -507,40 +329,6 @@ TEST_F(Stage3LayerTest, AClearLeavesTheEnemiesRunning) {
     EXPECT_LT(built[index]->getPositionX(), x - 10.f);
     EXPECT_FALSE(stage->stageClear());
     EXPECT_FALSE(stage->gameEnd(false));
-}
-
-TEST_F(Stage3LayerTest, ANewSkinTintsEveryEnemyPlain) {
-    expectNewSkinTintsEveryEnemyPlain(start(), 3);
-}
-
-TEST_F(Stage3LayerTest, ReachingTheGoalClearsOnceHalfASecondLater) {
-    for (bool dieInBetween : {false, true}) {
-        SCOPED_TRACE(dieInBetween);
-        TestStage3* stage = start();
-        expectGoalClearsHalfASecondLater(stage, dieInBetween);
-        engine::Director::getInstance()->reset();
-    }
-}
-
-TEST_F(Stage3LayerTest, WithoutItsPictureTheStageStillRunsWithNoEnemies) {
-    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
-    engine::SpriteFrame* frame = cache->getSpriteFrameByName(kEnemyFrame);
-    ASSERT_NE(frame, nullptr);
-    frame->retain();
-    cache->removeSpriteFrameByName(kEnemyFrame);
-
-    EXPECT_EQ(EnemyStage3::createType(false), nullptr);
-    TestStage3* stage = start();
-    ASSERT_NE(stage, nullptr);
-    EXPECT_FLOAT_EQ(stage->getEnemySize(), 0.f);
-    for (int frame = 0; frame < 150; ++frame)
-        stage->updateEnemy();
-    EXPECT_TRUE(stage->enemies.empty());
-    EXPECT_FALSE(stage->isGameEnd);
-    EXPECT_TRUE(logHas("Stage3Layer: no main_enemy_stage_2.png"));
-
-    cache->addSpriteFrame(frame, kEnemyFrame);
-    frame->release();
 }
 
 }  // namespace

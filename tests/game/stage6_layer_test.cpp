@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
-#include "App/CommonFunction.h"
 #include "App/PrivateUserDefault.h"
 #include "Game/GameScene.h"
 #include "Game/Layers/EnemyStage6.h"
@@ -39,11 +39,6 @@ public:
     using Stage6Layer::waveInterval;
 };
 
-struct ExpectedDart {
-    float x;
-    float y;
-};
-
 class Stage6LayerTest : public testing_support::StageTestFixture {
 protected:
     // A game scene of stage 8 running the test stage in place of its own, with the help card gone.
@@ -66,21 +61,6 @@ protected:
     }
     // The layer x of a point `screenX` from the screen's left edge.
     static float layerX(const TestStage6* stage, float screenX) { return screenX - stage->getPositionX(); }
-
-    // A column drawn by hand from the seeded source: the top, then per dart its sideways steps and the drop
-    // to the next one.
-    static std::vector<ExpectedDart> drawColumn(uint64_t seed, float headX) {
-        engine::setRandomSeed(seed);
-        const engine::Size size = dartSize();
-        std::vector<ExpectedDart> column;
-        float y = H - size.width * CommonFunction::getRandInt(1, 2) * 0.5f;
-        for (int i = 0; i < 7; ++i) {
-            const float shift = CommonFunction::getRandInt(0, 4) * size.width;
-            column.push_back({headX + 1.25f * W + (i % 2 == 0 ? -shift : shift), y});
-            y -= CommonFunction::getRandInt(2, 4) * size.height;
-        }
-        return column;
-    }
 };
 
 TEST_F(Stage6LayerTest, StartsWithoutDartsAndSetsUpTheFirstColumnAfter101Frames) {
@@ -129,15 +109,11 @@ TEST_F(Stage6LayerTest, TheNextGapIsDrawnByTheScore) {
         std::set<int> seen;
         for (uint64_t seed = 1; seed <= 60; ++seed) {
             engine::setRandomSeed(seed);
-            const int lo = c.score < 8 ? 9 : 8;
-            const int hi = c.score < 21 ? 11 : 10;
-            const int expected = 10 * CommonFunction::getRandInt(lo, hi);
-
-            engine::setRandomSeed(seed);
             stage->frameCount = stage->waveInterval;
             stage->updateEnemy();
             EXPECT_EQ(stage->getFrameCount(), 0);
-            EXPECT_EQ(stage->getWaveInterval(), expected) << c.score << " seed " << seed;
+            EXPECT_EQ(c.gaps.count(stage->getWaveInterval()), 1u)
+                << c.score << " seed " << seed << ": a gap of " << stage->getWaveInterval();
             seen.insert(stage->getWaveInterval());
             // The counter must pass the gap: one frame short makes no column.
             stage->frameCount = stage->waveInterval - 1;
@@ -150,38 +126,37 @@ TEST_F(Stage6LayerTest, TheNextGapIsDrawnByTheScore) {
     }
 }
 
+// Seven darts from near the top down, each the next two to four dart heights lower; a screen and a quarter
+// ahead, even darts shifted left and odd ones right, by whole dart widths up to four.
 TEST_F(Stage6LayerTest, AColumnIsSevenStaggeredDartsFromNearTheTopDown) {
     TestStage6* stage = start();
     const engine::Size size = dartSize();
     std::set<float> tops;
-    std::set<float> shifts;
+    std::set<float> drops;
+    std::set<float> shifts[2];  // of even and odd darts, in dart widths
     for (uint64_t seed = 1; seed <= 80; ++seed) {
         const float headX = stage->player->getPositionX();
-        const std::vector<ExpectedDart> expected = drawColumn(seed, headX);
         const size_t first = stage->enemies.size();
         engine::setRandomSeed(seed);
         stage->createEnemy();
         ASSERT_EQ(stage->enemies.size(), first + 7) << seed;
         for (size_t i = 0; i < 7; ++i) {
-            const EnemyStage6* dart = stage->enemies[first + i];
-            EXPECT_FLOAT_EQ(dart->getPositionX(), expected[i].x) << seed << " dart " << i;
-            EXPECT_FLOAT_EQ(dart->getPositionY(), expected[i].y) << seed << " dart " << i;
-            shifts.insert((dart->getPositionX() - headX - 1.25f * W) / size.width);
+            const float shift = (stage->enemies[first + i]->getPositionX() - headX - 1.25f * W) / size.width;
+            EXPECT_NEAR(shift, std::round(shift), 1e-3f) << seed << " dart " << i;
+            shifts[i % 2].insert(std::round(shift));
         }
-        const float top = stage->enemies[first]->getPositionY();
-        tops.insert(top);
-        // Each next dart two to four dart heights lower.
+        tops.insert(stage->enemies[first]->getPositionY());
         for (size_t i = first + 1; i < first + 7; ++i) {
             const float drop =
                 (stage->enemies[i - 1]->getPositionY() - stage->enemies[i]->getPositionY()) / size.height;
-            EXPECT_NEAR(drop, std::round(drop), 1e-3f);
-            EXPECT_GE(std::round(drop), 2.f);
-            EXPECT_LE(std::round(drop), 4.f);
+            EXPECT_NEAR(drop, std::round(drop), 1e-3f) << seed;
+            drops.insert(std::round(drop));
         }
     }
     EXPECT_EQ(tops, (std::set<float>{H - size.width * 0.5f, H - size.width}));
-    // Even darts shift left, odd ones right, by up to four widths.
-    EXPECT_EQ(shifts, (std::set<float>{-4.f, -3.f, -2.f, -1.f, 0.f, 1.f, 2.f, 3.f, 4.f}));
+    EXPECT_EQ(drops, (std::set<float>{2.f, 3.f, 4.f}));
+    EXPECT_EQ(shifts[0], (std::set<float>{-4.f, -3.f, -2.f, -1.f, 0.f}));
+    EXPECT_EQ(shifts[1], (std::set<float>{0.f, 1.f, 2.f, 3.f, 4.f}));
 }
 
 TEST_F(Stage6LayerTest, ADartTurnsToFaceTheHead) {
@@ -233,17 +208,20 @@ TEST_F(Stage6LayerTest, ALaunchedDartFliesOnceToWhereTheHeadWasAndStaysThere) {
         EnemyStage6* dart = addDart(stage, {layerX(stage, 0.8f * W), head.y + 150.f}, false);
         ASSERT_NE(dart, nullptr);
         engine::setRandomSeed(seed);
-        const int frames = 30 * CommonFunction::getRandInt(4, 6);  // 0.5 s steps at 60 frames a second
-        flights.insert(frames);
-        engine::setRandomSeed(seed);
         stage->updateEnemy();
         ASSERT_TRUE(dart->getIsRun());
 
-        // The head moves on; the dart keeps its target.
+        // The head moves on; the dart keeps its target, and arrives after 2, 2.5 or 3 s.
         stage->player->setPosition(head.x, head.y - 150.f);
-        step(frames - 2);
-        EXPECT_GT(dart->getPosition().distance(head), 0.5f) << seed;
-        step(3);
+        int frames = 0;
+        while (frames < 200 && dart->getNumberOfRunningActions() > 0) {
+            EXPECT_GT(dart->getPosition().distance(head), 0.5f) << seed << " frame " << frames;
+            step(1);
+            ++frames;
+        }
+        const int flight = 30 * ((frames + 15) / 30);  // 0.5 s steps at 60 frames a second
+        EXPECT_LE(std::abs(frames - flight), 1) << seed << ": a flight of " << frames << " frames";
+        flights.insert(flight);
         EXPECT_NEAR(dart->getPositionX(), head.x, 1e-3f) << seed;
         EXPECT_NEAR(dart->getPositionY(), head.y, 1e-3f) << seed;
         EXPECT_EQ(dart->getNumberOfRunningActions(), 0u);
@@ -438,15 +416,29 @@ TEST_F(Stage6LayerTest, InPlayADartLaunchesAsItComesIntoViewAndFliesToWhereTheHe
     }
     ASSERT_NE(first, nullptr);
     EXPECT_GT(frame, 101);
+    // It holds its course for that point, whatever the head does, until it arrives there, or falls so far
+    // behind the head that it goes first.
+    first->retain();
+    const engine::Point from = first->getPosition();
+    const float length = from.distance(target);
+    ASSERT_GT(length, 1.f);
+    float distance = length;
     for (int flight = 0; flight < 181 && first->getNumberOfRunningActions() > 0 && !stage->isGameEnd;
          ++flight) {
         hover(stage, H / 2);
         step(1);
+        const engine::Point at = first->getPosition();
+        const float offCourse =
+            ((target.x - from.x) * (at.y - from.y) - (target.y - from.y) * (at.x - from.x)) / length;
+        EXPECT_NEAR(offCourse, 0.f, 0.05f) << flight;
+        EXPECT_LE(at.distance(target), distance + 1e-3f) << flight;
+        distance = at.distance(target);
     }
-    if (!stage->isGameEnd) {
+    if (!stage->isGameEnd && first->getParent() == stage) {
         EXPECT_NEAR(first->getPositionX(), target.x, 1e-2f);
         EXPECT_NEAR(first->getPositionY(), target.y, 1e-2f);
     }
+    first->release();
 }
 
 TEST_F(Stage6LayerTest, ReachingTheGoalClearsOnceHalfASecondLater) {

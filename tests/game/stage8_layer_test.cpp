@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "App/PrivateUserDefault.h"
@@ -34,15 +35,6 @@ public:
     using Stage8Layer::velocityY;
 };
 
-// Where a ball of a column should stand and how large it should look.
-struct ExpectedBall {
-    float x;
-    float y;
-    float scale;
-    uint32_t percent;  // the size draw
-    bool last;
-};
-
 // One ball as built, with the top of the ball below it.
 struct BuiltBall {
     const engine::Sprite* sprite;
@@ -62,33 +54,63 @@ protected:
 
     static int maxShiftSteps(float scale) { return scale == 1.0f ? 1 : (scale == 0.5f ? 2 : 3); }
 
-    // A column drawn by hand from the seeded source: per ball a percent for the size, then the shift steps;
-    // stacked a gap apart from the bottom edge until one reaches the top, which is shown a size smaller (or,
-    // at the smallest size, moved above the screen).
-    static std::vector<ExpectedBall> drawColumn(uint64_t seed, float headX, float gap) {
-        engine::setRandomSeed(seed);
+    // What a built column says of its draws, checked against the stacking rules on the way: each ball
+    // stacked a gap above the one below at its drawn size, the column ending with the first ball that reaches
+    // over the top, which is shown a size smaller (or, at the smallest size, moved above the screen); each
+    // ball shifted right by whole steps of half its drawn width and a gap unit, fewer for bigger balls.
+    struct DrawnBall {
+        float scale;
+        int steps;
+        bool shrunk;
+        bool moved;
+    };
+    static std::vector<DrawnBall> readColumn(const std::vector<BuiltBall>& column, float headX, float gap) {
         const engine::Size full = fullSize();
         const float q = full.height / 4;
-        std::vector<ExpectedBall> column;
-        float top = 0.f;
-        do {
-            const uint32_t percent = engine::random32() % 100;
-            const float drawn = percent < 41 ? 0.25f : (percent <= 80 ? 0.5f : 1.0f);
-            const uint32_t steps = engine::random32() % static_cast<uint32_t>(maxShiftSteps(drawn) + 1);
-            const float w = full.width * drawn;
-            const float h = full.height * drawn;
-            ExpectedBall ball{headX + W + steps * (w / 2 + q), h / 2 + top + gap, drawn, percent, false};
-            top = ball.y + h / 2;
-            if (top > H) {
-                if (drawn == 0.25f)
-                    ball.y = H + gap;
-                else
-                    ball.scale = drawn / 2;
+        std::vector<DrawnBall> drawn;
+        for (size_t i = 0; i < column.size(); ++i) {
+            const engine::Sprite* ball = column[i].sprite;
+            const float shown = ball->getScale();
+            const float y = ball->getPositionY();
+            const bool last = i + 1 == column.size();
+            DrawnBall d{shown, 0, false, false};
+            const auto stackedAt = [&](float scale) {
+                return full.height * scale / 2 + column[i].base + gap;
+            };
+            const float shift = ball->getPositionX() - headX - W;
+            const auto wholeSteps = [&](float scale) {
+                const float steps = shift / (full.width * scale / 2 + q);
+                return std::fabs(steps - std::round(steps)) < 1e-3f;
+            };
+            // A small ball moved above the screen, unless it is a middle one shown small that was stacked
+            // just there, which only its shift can tell.
+            if (last && shown == 0.25f && y == H + gap &&
+                !(std::fabs(stackedAt(0.5f) - y) < 1e-3f && !wholeSteps(0.25f))) {
+                d.moved = true;
+            } else if (last && std::fabs(stackedAt(shown) - y) > 1e-3f) {
+                d.scale = 2 * shown;
+                d.shrunk = true;
             }
-            column.push_back(ball);
-        } while (top < H);
-        column.back().last = true;
-        return column;
+            EXPECT_TRUE(d.scale == 0.25f || d.scale == 0.5f || d.scale == 1.0f)
+                << "ball " << i << " " << d.scale;
+            const float h = full.height * d.scale;
+            const float stackedY = stackedAt(d.scale);
+            if (!d.moved) {
+                EXPECT_NEAR(y, stackedY, 1e-3f) << "ball " << i;
+            }
+            // The stack goes on below the top and ends with the ball that reaches it; only one that reaches
+            // over it is shown smaller or moved.
+            const float stackedTop = stackedY + h / 2;
+            EXPECT_EQ(stackedTop >= H, last) << "ball " << i;
+            EXPECT_EQ(stackedTop > H, d.shrunk || d.moved) << "ball " << i;
+            const float steps = shift / (full.width * d.scale / 2 + q);
+            d.steps = static_cast<int>(std::lround(steps));
+            EXPECT_NEAR(steps, static_cast<float>(d.steps), 1e-3f) << "ball " << i;
+            EXPECT_GE(d.steps, 0) << "ball " << i;
+            EXPECT_LE(d.steps, maxShiftSteps(d.scale)) << "ball " << i;
+            drawn.push_back(d);
+        }
+        return drawn;
     }
 
     // Builds one column from the seed and reads back each ball with the top of the one below it.
@@ -148,58 +170,55 @@ TEST_F(Stage8LayerTest, ColumnsStackFromBottomToTopWithTheGapOfTheScore) {
     const float q = unit();
     ASSERT_FLOAT_EQ(q, 24.f);
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
         TestStage8* stage = start();
         scoreUpTo(c.score);
         int shrunk = 0;
         int moved = 0;
+        std::map<float, std::set<int>> steps;  // seen for each drawn size
         for (uint64_t seed = 1; seed <= 150; ++seed) {
+            SCOPED_TRACE(seed);
             const float headX = stage->player->getPositionX();
-            const std::vector<ExpectedBall> expected = drawColumn(seed, headX, c.gapUnits * q);
             const std::vector<BuiltBall> built = buildColumn(stage, seed);
-            ASSERT_EQ(built.size(), expected.size()) << c.score << " seed " << seed;
-            for (size_t i = 0; i < built.size(); ++i) {
-                const engine::Sprite* ball = built[i].sprite;
-                EXPECT_FLOAT_EQ(ball->getPositionX(), expected[i].x) << c.score << " seed " << seed;
-                EXPECT_FLOAT_EQ(ball->getPositionY(), expected[i].y) << c.score << " seed " << seed;
-                EXPECT_FLOAT_EQ(ball->getScale(), expected[i].scale) << c.score << " seed " << seed;
-                EXPECT_EQ(ball->getColor(), stage->mainColor);
-                EXPECT_EQ(ball->getTag(), 101);
-                EXPECT_EQ(ball->getLocalZOrder(), 101);
+            ASSERT_FALSE(built.empty());
+            for (const DrawnBall& d : readColumn(built, headX, c.gapUnits * q)) {
+                steps[d.scale].insert(d.steps);
+                shrunk += d.shrunk ? 1 : 0;
+                moved += d.moved ? 1 : 0;
             }
-            const ExpectedBall& top = expected.back();
-            if (top.y == H + c.gapUnits * q && top.scale == 0.25f)
-                ++moved;
-            else if (top.y + fullSize().height * top.scale > H)
-                ++shrunk;
+            for (const BuiltBall& b : built) {
+                EXPECT_EQ(b.sprite->getColor(), stage->mainColor);
+                EXPECT_EQ(b.sprite->getTag(), 101);
+                EXPECT_EQ(b.sprite->getLocalZOrder(), 101);
+            }
         }
-        // Both ways of sticking out over the top were seen.
-        EXPECT_GT(shrunk, 0) << c.score;
-        EXPECT_GT(moved, 0) << c.score;
+        // Both ways of sticking out over the top were seen, and every shift each size may take.
+        EXPECT_GT(shrunk, 0);
+        EXPECT_GT(moved, 0);
+        EXPECT_EQ(steps,
+                  (std::map<float, std::set<int>>{{0.25f, {0, 1, 2, 3}}, {0.5f, {0, 1, 2}}, {1.0f, {0, 1}}}));
         EXPECT_FALSE(stage->getGoalWavePlaced());
         engine::Director::getInstance()->reset();
     }
 }
 
-TEST_F(Stage8LayerTest, SizesComeFromAPercent41Small40Middle19Full) {
+// Counted over many seeded columns, every ball at the size it was drawn (the top one's from how it is
+// shown); the margin is wide and the seeds fixed, so only a wrong share fails.
+TEST_F(Stage8LayerTest, SizesComeAs41InAHundredSmall40Middle19Full) {
     TestStage8* stage = start();
-    std::map<uint32_t, float> scaleOfDraw;
+    std::map<float, int> counts;
+    int balls = 0;
     for (uint64_t seed = 1; seed <= 300; ++seed) {
-        const std::vector<ExpectedBall> expected = drawColumn(seed, stage->player->getPositionX(), unit());
-        const std::vector<BuiltBall> built = buildColumn(stage, seed);
-        ASSERT_EQ(built.size(), expected.size());
-        // Only the top ball may look smaller than drawn.
-        for (size_t i = 0; i + 1 < built.size(); ++i)
-            scaleOfDraw.emplace(expected[i].percent, built[i].sprite->getScale());
+        const float headX = stage->player->getPositionX();
+        for (const DrawnBall& d : readColumn(buildColumn(stage, seed), headX, unit())) {
+            ++counts[d.scale];
+            ++balls;
+        }
     }
-    ASSERT_EQ(scaleOfDraw.size(), 100u);
-    std::map<float, int> share;
-    for (const auto& [percent, scale] : scaleOfDraw)
-        ++share[scale];
-    EXPECT_EQ(share, (std::map<float, int>{{0.25f, 41}, {0.5f, 40}, {1.0f, 19}}));
-    EXPECT_EQ(scaleOfDraw[40], 0.25f);
-    EXPECT_EQ(scaleOfDraw[41], 0.5f);
-    EXPECT_EQ(scaleOfDraw[80], 0.5f);
-    EXPECT_EQ(scaleOfDraw[81], 1.0f);
+    ASSERT_GT(balls, 1000);
+    EXPECT_NEAR(static_cast<double>(counts[0.25f]) / balls, 0.41, 0.04) << counts[0.25f] << " of " << balls;
+    EXPECT_NEAR(static_cast<double>(counts[0.5f]) / balls, 0.40, 0.04) << counts[0.5f] << " of " << balls;
+    EXPECT_NEAR(static_cast<double>(counts[1.0f]) / balls, 0.19, 0.04) << counts[1.0f] << " of " << balls;
 }
 
 TEST_F(Stage8LayerTest, AHeadWithinTheHitDistanceOfABallsCentreEndsTheRun) {

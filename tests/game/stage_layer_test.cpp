@@ -131,7 +131,7 @@ protected:
         if (underGameScene) {
             game_ = GameScene::create(kGameModeNormal, 1, false);
             // The test stage stands in for the scene's own, with no card over it.
-            game_->removeAllChildren();
+            game_->removeAllChildrenWithCleanup(true);
             scene->addChild(game_, 2, 2);
             game_->addChild(stage, 2, 2);
         } else {
@@ -419,6 +419,31 @@ TEST_F(StageLayerTest, DropsSegmentsOnceOutOfSightAndTheRopeStopsGrowing) {
     EXPECT_EQ(count(51), stage->ropes.size() + 1);
     EXPECT_EQ(count(52), 0u);
     EXPECT_EQ(count(11), stage->ropeHighlights.size());
+}
+
+// The rope lays and drops a segment every frame: the room reserved at the start holds it through a long
+// flight, a death and a revive, so play never allocates for it.
+TEST_F(StageLayerTest, TheRopeStaysInTheRoomReservedAtTheStart) {
+    TestStage* stage = start(false);
+    const size_t room = stage->ropes.capacity();
+    ASSERT_GE(room, static_cast<size_t>(kInitialRope));
+    EXPECT_EQ(stage->ropeHighlights.capacity(), room);
+    stage->gameStart();
+    size_t longest = 0;
+    for (int frame = 0; frame < 900; ++frame) {
+        hover(stage, 1);
+        longest = std::max(longest, stage->ropes.size());
+    }
+    ASSERT_TRUE(stage->gameEnd(false));
+    step(120);
+    stage->gameRestart();
+    step(61);
+    hover(stage, 300);
+    ASSERT_FALSE(stage->isGameEnd);
+    EXPECT_GT(longest, 0u);
+    EXPECT_LE(longest, room);
+    EXPECT_EQ(stage->ropes.capacity(), room);
+    EXPECT_EQ(stage->ropeHighlights.capacity(), room);
 }
 
 // Holding climbs out of the top at frame 69; letting go falls out of the bottom at frame 69 too.

@@ -58,7 +58,7 @@ constexpr float H = 480.f;
 constexpr float kFrame = 1.f / 60.f;
 constexpr int kFramesPerSecond = 60;
 
-using Sprites = std::vector<engine::Sprite*>;
+using Sprites = std::vector<engine::RefPtr<engine::Sprite>>;
 
 // What the tests need to know of one stream, and how to reach its layer.
 struct Stream {
@@ -556,6 +556,57 @@ TEST_F(ThunderTest, BoltHoldsThenFadesWhileTheFlashFadesAtOnce) {
     EXPECT_GT(bolt->getOpacity(), 0);
     step(5);  // 0.33 s and a frame
     EXPECT_EQ(bolt->getOpacity(), 0);
+}
+
+// Each flash plays the same fades again on the same nodes: the third fades exactly as the first did, and no
+// node gathers actions from flash to flash.
+TEST_F(ThunderTest, EveryFlashFadesAlikeWithTheSameActions) {
+    ThunderLayer* thunder = run();
+    ASSERT_NE(thunder, nullptr);
+    engine::Node* bolt = thunder->getChildByTag(ThunderLayer::kTagLightning);
+    engine::Node* flash = thunder->getChildByTag(ThunderLayer::kTagFlash);
+    ASSERT_NE(bolt, nullptr);
+    ASSERT_NE(flash, nullptr);
+    const size_t boltActions = bolt->getNumberOfRunningActions();
+    const size_t flashActions = flash->getNumberOfRunningActions();
+    std::vector<std::vector<int>> fades;
+    for (int frame = 1; frame <= 46 * kFramesPerSecond; ++frame) {
+        step();
+        if (flash->getOpacity() != 255)
+            continue;
+        std::vector<int> fade;
+        for (int f = 0; f < 24; ++f, ++frame) {
+            fade.push_back(bolt->getOpacity());
+            fade.push_back(flash->getOpacity());
+            step();
+        }
+        fades.push_back(fade);
+        EXPECT_EQ(bolt->getOpacity(), 0);
+        EXPECT_EQ(flash->getOpacity(), 0);
+    }
+    ASSERT_EQ(fades.size(), 3u);
+    EXPECT_EQ(fades[1], fades[0]);
+    EXPECT_EQ(fades[2], fades[0]);
+    EXPECT_EQ(bolt->getNumberOfRunningActions(), boltActions);
+    EXPECT_EQ(flash->getNumberOfRunningActions(), flashActions);
+}
+
+// Shown again before a fade has ended, the fade starts over from full.
+TEST_F(ThunderTest, AFlashDuringAFadeStartsItOver) {
+    ThunderLayer* thunder = run();
+    ASSERT_NE(thunder, nullptr);
+    engine::Node* flash = thunder->getChildByTag(ThunderLayer::kTagFlash);
+    ASSERT_NE(flash, nullptr);
+    thunder->showThunder(0.f);
+    step(7);
+    const int midway = flash->getOpacity();
+    EXPECT_LT(midway, 255);
+    thunder->showThunder(0.f);
+    EXPECT_EQ(flash->getOpacity(), 255);
+    step(7);
+    EXPECT_EQ(flash->getOpacity(), midway);
+    step(9);
+    EXPECT_EQ(flash->getOpacity(), 0);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/Types.h"
@@ -12,19 +14,29 @@
 namespace testing_support {
 
 struct ColumnRules {
-    float width;    // one piece's size
-    float height;   // the window's height
-    float aheadX;   // the head's x plus the window width, where offsets count from
-    int rLow;       // the spacing is rLow / 2 or (rLow + 1) / 2 pieces
-    int parity;     // even columns rise from the bottom, odd ones fall from the top
-    bool goal;      // the goal column stands straight, every piece at aheadX
-    float parkedY;  // where a piece that would stick out is parked
+    float width;          // one piece's size
+    float height;         // the window's height
+    float aheadX;         // the head's x plus the window width, where offsets count from
+    int rLow;             // the spacing is rLow / 2 or (rLow + 1) / 2 pieces
+    int parity;           // even columns rise from the bottom, odd ones fall from the top
+    bool goal;            // the goal column stands straight, every piece at aheadX
+    float parkedY;        // where a piece that would stick out is parked
+    float halfExtent;     // half the height of a piece's box: whether it sticks out
+    float densest = 0.f;  // a spacing below this is raised to it
+};
+
+// The draws a column was found to follow: its spacing r (k = r / 2, before any raise to the densest) and,
+// for a column laid from the top, its top t (H − w × t / 2; 0 for a column rising from the bottom).
+struct ColumnFit {
+    int r = 0;
+    int t = 0;
 };
 
 // Whether one column's piece positions, in the order they were built, follow `rules` for some spacing and
-// top the rules allow; the message says what no candidate could explain.
+// top the rules allow; the message says what no candidate could explain. `fit`, when given, takes the
+// spacing and top that explained it.
 inline ::testing::AssertionResult columnFollowsLayout(const std::vector<engine::Point>& pieces,
-                                                      const ColumnRules& rules) {
+                                                      const ColumnRules& rules, ColumnFit* fit = nullptr) {
     const float w = rules.width;
     const float h = rules.height;
     const auto near = [](float a, float b) {
@@ -32,7 +44,7 @@ inline ::testing::AssertionResult columnFollowsLayout(const std::vector<engine::
     };
     std::string why = "no spacing and top explain the column";
     for (int r = rules.rLow; r <= rules.rLow + 1; ++r) {
-        const float k = r * 0.5f;
+        const float k = std::max(r * 0.5f, rules.densest);
         const int count = static_cast<int>(h / (w * k));
         if (static_cast<int>(pieces.size()) != count) {
             why = "a column of " + std::to_string(pieces.size()) + " pieces fits neither spacing";
@@ -43,7 +55,7 @@ inline ::testing::AssertionResult columnFollowsLayout(const std::vector<engine::
             bool fits = true;
             for (int j = 0; j < count && fits; ++j) {
                 const float y = rules.parity == 0 ? w / 2 + j * w * k : top - j * w * k;
-                const bool out = y + w / 2 > h || y - w / 2 < 0.f;
+                const bool out = y + rules.halfExtent > h || y - rules.halfExtent < 0.f;
                 fits = near(pieces[j].y, out ? rules.parkedY : y);
             }
             if (!fits)
@@ -58,6 +70,8 @@ inline ::testing::AssertionResult columnFollowsLayout(const std::vector<engine::
                     return ::testing::AssertionFailure()
                            << "piece " << j << " stands " << dx << " ahead, which its slot does not allow";
             }
+            if (fit)
+                *fit = {r, rules.parity == 0 ? 0 : t};
             return ::testing::AssertionSuccess();
         }
     }

@@ -110,6 +110,7 @@ void StageLayer::createPlayer() {
     if (headWidth <= 0.f)
         return;
     const int count = static_cast<int>(std::floor(winSize.width * kStartX / headWidth)) + 9;
+    reserveRope(count);
     for (int i = 0; i < count; ++i) {
         engine::Sprite* segment = engine::Sprite::createWithSpriteFrameName(kRopeFrame);
         if (!segment)
@@ -156,6 +157,16 @@ void StageLayer::updatePlayer() {
         undeadOpacity = static_cast<int>(opacity);
         player->setOpacity(toOpacity(undeadOpacity));
     }
+}
+
+void StageLayer::reserveRope(int initialSegments) {
+    // A segment a frame, dropped once it is further behind the head than the camera keeps it: at most the
+    // first rope and a screen's width of new segments, with a little to spare.
+    const size_t laid = static_cast<size_t>(std::ceil((winSize.width + ropeMargin) / kSpeedX));
+    const size_t room = static_cast<size_t>(initialSegments > 0 ? initialSegments : 0) + laid + 8;
+    ropes.reserve(room);
+    ropeHighlights.reserve(room);
+    ropeDataMap.reserve(room);
 }
 
 void StageLayer::createRope(engine::Point position, float) {
@@ -261,11 +272,11 @@ void StageLayer::timeRestart() {
 }
 
 void StageLayer::playerDieAnimation() {
+    ropeDataMap.clear();
     for (size_t i = 0; i < ropes.size(); ++i) {
         engine::Sprite* segment = ropes[i];
-        ropeDataMap[static_cast<int>(i)] =
-            RopeData{segment->getPosition(), segment->getRotation(),
-                     engine::Point(segment->getScaleX(), segment->getScaleY())};
+        ropeDataMap.push_back(RopeData{segment->getPosition(), segment->getRotation(),
+                                       engine::Point(segment->getScaleX(), segment->getScaleY())});
         PlayerActions::runDie(segment, winSize.height);
     }
     for (engine::Sprite* highlight : ropeHighlights)
@@ -278,12 +289,11 @@ void StageLayer::playerDieAnimation() {
 
 void StageLayer::playerReviveAnimation() {
     for (size_t i = 0; i < ropes.size(); ++i) {
-        const auto record = ropeDataMap.find(static_cast<int>(i));
-        if (record == ropeDataMap.end()) {
+        if (i >= ropeDataMap.size()) {
             engine::log("StageLayer: no saved pose for rope %d", static_cast<int>(i));
             continue;
         }
-        const RopeData& data = record->second;
+        const RopeData& data = ropeDataMap[i];
         engine::log("%d rope : (%f,%f), %f, (%f,%f)", static_cast<int>(i), data.position.x, data.position.y,
                     data.rotation, data.scale.x, data.scale.y);
         engine::Sprite* segment = ropes[i];

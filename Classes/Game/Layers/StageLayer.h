@@ -4,10 +4,10 @@
 // scene.
 #pragma once
 
-#include <deque>
-#include <map>
+#include <vector>
 
 #include "Game/InputLayer.h"
+#include "Game/Layers/RingBuffer.h"
 #include "engine/Layer.h"
 #include "engine/Types.h"
 
@@ -61,6 +61,8 @@ public:
     // The head and what can hit it soon, for the autopilot; the base gives the head and the screen alone.
     virtual void describeObstacles(autopilot::ObstacleView& view) const;
 
+    // Room for every segment the rope can hold, so laying and dropping segments never allocates in play.
+    void reserveRope(int initialSegments);
     void createRope(engine::Point position, float rotation);
     void updateRope();
     void playerDieAnimation();
@@ -95,10 +97,10 @@ protected:
     bool isUndead = false;
     int undeadOpacity = 255;
     float undeadOpacityStep = -30.f;
-    std::deque<engine::Sprite*> ropes;  // oldest first; children of the layer, not owned
+    RingBuffer<engine::Sprite*> ropes;  // oldest first; children of the layer, not owned
     float ropeMargin = 5.f;
-    std::map<int, RopeData> ropeDataMap;         // keyed by index in `ropes`
-    std::deque<engine::Sprite*> ropeHighlights;  // oldest first; children of the layer, not owned
+    std::vector<RopeData> ropeDataMap;           // one per entry of `ropes`, by index
+    RingBuffer<engine::Sprite*> ropeHighlights;  // oldest first; children of the layer, not owned
     engine::Color3B bestColor{127, 127, 127};
     bool isBestLineShown = false;
     bool hasBrokenBestLine = true;

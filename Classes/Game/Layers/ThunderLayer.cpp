@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/ActionInterval.h"
+#include "engine/ActionManager.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 
@@ -15,7 +16,61 @@ constexpr float kBoltHold = 0.15f;
 constexpr float kBoltFade = 0.18f;
 constexpr float kFlashFade = 0.25f;
 
+uint64_t currentActionFrame() {
+    return engine::Director::getInstance()->getActionManager()->getCurrentFrame();
+}
+
 }  // namespace
+
+// --- replay ---
+
+ThunderLayer::Replay* ThunderLayer::Replay::create(engine::FiniteTimeAction* action) {
+    if (!action)
+        return nullptr;
+    return engine::createAutoreleased(new Replay(), [&](Replay* replay) {
+        replay->action_ = action;
+        return true;
+    });
+}
+
+ThunderLayer::Replay* ThunderLayer::Replay::clone() const {
+    return create(action_->clone());
+}
+
+void ThunderLayer::Replay::playAgain() {
+    if (playing_)
+        action_->stop();
+    playing_ = false;
+    pending_ = true;
+    playFrame_ = currentActionFrame();
+}
+
+void ThunderLayer::Replay::stop() {
+    if (playing_)
+        action_->stop();
+    playing_ = false;
+    pending_ = false;
+    Action::stop();
+}
+
+void ThunderLayer::Replay::step(float dt) {
+    if (pending_) {
+        if (playFrame_ == currentActionFrame())
+            return;
+        pending_ = false;
+        playing_ = true;
+        action_->startWithTarget(target_);
+    }
+    if (!playing_)
+        return;
+    action_->step(dt);
+    if (action_->isDone()) {
+        action_->stop();
+        playing_ = false;
+    }
+}
+
+// --- layer ---
 
 ThunderLayer* ThunderLayer::create() {
     return engine::createAutoreleased(new ThunderLayer(), [](ThunderLayer* layer) { return layer->init(); });
@@ -41,11 +96,18 @@ void ThunderLayer::setSprites() {
         }
         lightning->setOpacity(0);
         addChild(lightning, kTagLightning, kTagLightning);
+        boltFade = Replay::create(engine::Sequence::create(engine::DelayTime::create(kBoltHold),
+                                                           engine::FadeOut::create(kBoltFade)));
+        if (boltFade)
+            lightning->runAction(boltFade);
     }
     if (engine::LayerColor* flash =
             engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), size.width, size.height)) {
         flash->setOpacity(0);
         addChild(flash, kTagFlash, kTagFlash);
+        flashFade = Replay::create(engine::FadeOut::create(kFlashFade));
+        if (flashFade)
+            flash->runAction(flashFade);
     }
 }
 
@@ -58,11 +120,19 @@ void ThunderLayer::showThunder(float dt) {
     (void)dt;
     if (engine::Node* lightning = getChildByTag(kTagLightning)) {
         lightning->setOpacity(255);
-        lightning->runAction(engine::Sequence::create(engine::DelayTime::create(kBoltHold),
-                                                      engine::FadeOut::create(kBoltFade)));
+        playOn(lightning, boltFade);
     }
     if (engine::Node* flash = getChildByTag(kTagFlash)) {
         flash->setOpacity(255);
-        flash->runAction(engine::FadeOut::create(kFlashFade));
+        playOn(flash, flashFade);
     }
+}
+
+void ThunderLayer::playOn(engine::Node* node, Replay* fade) {
+    if (!fade)
+        return;
+    // A node whose actions were all stopped (its clean-up) takes the fade back.
+    if (node->getNumberOfRunningActions() == 0)
+        node->runAction(fade);
+    fade->playAgain();
 }

@@ -14,16 +14,9 @@ WeatherSprites::WeatherSprites() {
     sprites_.reserve(kReserved);
 }
 
-WeatherSprites::~WeatherSprites() {
-    for (engine::Sprite* sprite : sprites_) {
-        sprite->release();
-    }
-}
-
 void WeatherSprites::add(engine::Node* layer, engine::Sprite* sprite, const engine::Vec2& position) {
     sprite->setPosition(position);
     layer->addChild(sprite);
-    sprite->retain();
     sprites_.push_back(sprite);
 }
 
@@ -31,10 +24,9 @@ void WeatherSprites::removeOldest() {
     if (sprites_.empty()) {
         return;
     }
-    engine::Sprite* sprite = sprites_.front();
+    const engine::RefPtr<engine::Sprite> sprite = std::move(sprites_.front());
     sprites_.erase(sprites_.begin());
     sprite->removeFromParentAndCleanup(true);
-    sprite->release();
 }
 
 void WeatherSprites::advance(const WeatherStream& stream, const engine::Vec2& delta,

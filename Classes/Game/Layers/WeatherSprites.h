@@ -12,11 +12,12 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Ref.h"
+#include "engine/RefPtr.h"
+#include "engine/Sprite.h"
 #include "engine/Types.h"
 
 namespace engine {
 class Node;
-class Sprite;
 }  // namespace engine
 
 // One stream's grid and its way across the screen.
@@ -34,7 +35,6 @@ struct WeatherStream {
 class WeatherSprites {
 public:
     WeatherSprites();
-    ~WeatherSprites();
     WeatherSprites(const WeatherSprites&) = delete;
     WeatherSprites& operator=(const WeatherSprites&) = delete;
 
@@ -47,14 +47,14 @@ public:
 
     bool empty() const { return sprites_.empty(); }
     size_t size() const { return sprites_.size(); }
-    const std::vector<engine::Sprite*>& all() const { return sprites_; }
+    const std::vector<engine::RefPtr<engine::Sprite>>& all() const { return sprites_; }
 
 private:
     // Off the list and out of its parent, with clean-up.
     void removeOldest();
 
     // A vector rather than a deque: once it has grown to the stream's peak it never allocates again.
-    std::vector<engine::Sprite*> sprites_;
+    std::vector<engine::RefPtr<engine::Sprite>> sprites_;
 };
 
 // A stream's spawn draw: true with chance p, from a uniform 32-bit draw taken modulo 100.
@@ -133,7 +133,7 @@ public:
     }
 
     // Oldest first.
-    const std::vector<engine::Sprite*>& getSprites() const { return sprites.all(); }
+    const std::vector<engine::RefPtr<engine::Sprite>>& getSprites() const { return sprites.all(); }
 
 protected:
     WeatherLayer() = default;
