@@ -1,9 +1,10 @@
-// What the browser tests (and a curious developer in the console) read from the running game: the scene
-// dump that --dump-scene writes on the desktop.
+// What the browser tests (and a curious developer in the console) reach in the running game: the scene
+// dump that --dump-scene writes on the desktop, and the autopilot's switch.
 #include <emscripten.h>
 
 #include <string>
 
+#include "app/web/PagePilot.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/SceneDump.h"
@@ -14,4 +15,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quillora_dump_scene() {
     const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     text = scene ? engine::dumpScene(*scene) : "null";
     return text.c_str();
+}
+
+// Hands the run to the autopilot (1) or takes it back (0), as ?autopilot=1 does from the start.
+extern "C" EMSCRIPTEN_KEEPALIVE void quillora_set_autopilot(int on) {
+    app::web::setPilotOn(on != 0);
 }

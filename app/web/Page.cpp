@@ -11,6 +11,14 @@ EM_JS(void, quillora_page_language, (char* out, int size), {
     stringToUTF8(tag, out, size);
 });
 
+// The value's length, or -1 when the address has no such parameter; the value itself when it fits `size`.
+EM_JS(int, quillora_page_parameter, (const char* name, char* out, int size), {
+    var value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+    if (value === null) return -1;
+    stringToUTF8(value, out, size);
+    return lengthBytesUTF8(value);
+});
+
 EM_JS(void, quillora_first_frame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
@@ -38,6 +46,21 @@ std::string pageLanguage() {
     char tag[64] = {};
     quillora_page_language(tag, int(sizeof tag));
     return gameLanguage(tag);
+}
+
+std::optional<std::string> pageParameter(const std::string& name) {
+    // No parameter of ours is this long; a longer one keeps its start and a mark that no parser takes.
+    constexpr size_t kLongest = 256;
+    std::string value(kLongest + 1, '\0');
+    const int length = quillora_page_parameter(name.c_str(), value.data(), int(value.size()));
+    if (length < 0)
+        return std::nullopt;
+    if (size_t(length) > kLongest) {
+        value.resize(kLongest);
+        return value + "...";
+    }
+    value.resize(size_t(length));
+    return value;
 }
 
 void notifyFirstFrame() {

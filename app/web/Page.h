@@ -2,6 +2,7 @@
 // (the loading bar goes) or cannot start (a message takes the canvas's place).
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace app::web {
@@ -11,6 +12,9 @@ namespace app::web {
 std::string pageLanguage();
 // The language of a browser language tag, as above.
 std::string gameLanguage(const std::string& tag);
+
+// One parameter of the page's address (?name=value), decoded; empty when the address has none of that name.
+std::optional<std::string> pageParameter(const std::string& name);
 
 void notifyFirstFrame();
 void showPageError(const std::string& message);

@@ -8,10 +8,13 @@
 #include "app/WindowInput.h"
 #include "app/WindowRunner.h"
 #include "app/web/Page.h"
+#include "app/web/PageOptions.h"
+#include "app/web/PagePilot.h"
 #include "app/web/PageStorage.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/platform/SdlRenderer.h"
 
 namespace app::web {
@@ -31,7 +34,7 @@ void askForContext(const engine::GLContextAttrs& a) {
 
 }  // namespace
 
-WebGame::WebGame() : program_(createApplication()) {}
+WebGame::WebGame() : options_(pageOptions()), program_(createApplication()) {}
 
 WebGame::~WebGame() {
     if (window_)
@@ -60,6 +63,8 @@ bool WebGame::start() {
         return false;
     }
     sdlStarted_ = true;
+    if (options_.seed)
+        engine::setRandomSeed(*options_.seed);
     program_.application->initGLContextAttrs();
     askForContext(engine::Application::getContextAttributes());
 
@@ -88,6 +93,15 @@ bool WebGame::start() {
         return false;
     }
     runner_ = std::make_unique<FrameRunner>(options_, std::vector<ScriptEvent>(), *program_.application);
+    // The autopilot is made whether the address asked for it or not, so the page can turn it on later.
+    Options piloted = options_;
+    piloted.autopilot = true;
+    setUpRuns(program_, piloted);
+    program_.player = switchablePilot(std::move(program_.player));
+    // A switch from the page before the game started stands; the address can only turn it on.
+    if (options_.autopilot)
+        setPilotOn(true);
+    program_.attach(*runner_);
     input_ = std::make_unique<WindowInput>(program_, window_.get(), *renderer_, *runner_,
                                            WindowInput::Focus::Ignored);
     SDL_AddEventWatch(&WebGame::watchEvent, this);

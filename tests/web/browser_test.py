@@ -30,6 +30,31 @@ CHROMEDRIVER = "/usr/bin/chromedriver"
 PHONE = {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True}
 HEAD_TAG = 51  # the stage's first child under this tag is the head
 GAME_TAG = 2
+SCORE_TAG = 8
+GOAL_TAG = 7
+HELP_TAG = 9
+ENDING_TAG = 15
+REVIVE_TAG = 16
+DISK_TAG = 3  # the revive layer's disk
+# Each stage's layer and the picture of its obstacles (stage 4's road is the way, not an obstacle: the
+# head must stay over it).
+STAGES = {
+    1: ("Stage1Layer", "main_enemy_stage_1.png"),
+    2: ("Stage10Layer", "main_enemy_stage_2.png"),
+    3: ("Stage8Layer", "main_enemy_stage_3.png"),
+    4: ("Stage4Layer", "main_enemy_stage_4.png"),
+    5: ("Stage9Layer", "main_enemy_stage_5_"),
+    6: ("Stage7Layer", "main_enemy_stage_7.png"),
+    7: ("Stage5Layer", "main_enemy_stage_2.png"),
+    8: ("Stage6Layer", "main_enemy_stage_6.png"),
+    9: ("Stage2Layer", "main_enemy_stage_4.png"),
+    10: ("Stage3Layer", "main_enemy_stage_2.png"),
+}
+# The autopilot's runs are the same in every load with this seed: the desktop program flies them alike
+# (quillora --headless --autopilot --stage N --seed 5 --window 720x1480).
+SEED = 5
+CLEARED_STAGE = 2  # flown to its clear
+REVIVED_STAGE = 3  # flown past its first world, then dropped and revived
 
 SITE = None
 SHOTS = None
@@ -108,6 +133,7 @@ class BrowserGame(unittest.TestCase):
         cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
         cls.url = "http://127.0.0.1:%d/" % cls.server.server_address[1]
+        cls.seen, cls.seen_from = [], 0
         cls.profile = tempfile.mkdtemp(prefix="quillora-chromium-")
         cls.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=chromium_options(cls.profile))
         cls.driver.set_script_timeout(30)
@@ -136,9 +162,19 @@ class BrowserGame(unittest.TestCase):
             time.sleep(0.05)
 
     def console(self):
-        return "\n".join(e["message"] for e in self.driver.get_log("browser"))
+        """What the page has written to its console since the last look (the log is read once)."""
+        lines = [e["message"] for e in self.driver.get_log("browser")]
+        self.seen.extend(lines)
+        return "\n".join(lines)
+
+    def console_seen(self):
+        """Everything the page has written to its console since this test's page was loaded."""
+        self.console()
+        return "\n".join(self.seen[self.seen_from:])
 
     def load(self, query=""):
+        self.console()
+        self.__class__.seen_from = len(self.seen)
         self.driver.get(self.url + query)
         self.wait_for("the first frame", lambda: self.js("return window.Module && Module.firstFrameMs"))
 
@@ -235,12 +271,57 @@ class BrowserGame(unittest.TestCase):
         self.assertGreater(red, 0.001, "the red thread")
 
         self.wait_for("the start-up records stored", lambda: self.saved() >= 1)
+        # Every file the page asks for is there, its icon included.
+        self.assertNotIn("Failed to load resource", self.console_seen())
         self.assertEqual(self.record("LaunchCount"), "1")
         self.assertEqual(self.js("return Module.quilloraStorage.failed"), None)
 
+    def test_1b_the_first_start_runs_the_tutorial_through_to_the_run(self):
+        """The first press of the play button opens the tutorial: its card, the practice flight with its
+        hints, the crash at the first pair of bars a finger that never touches flies into, the closing card,
+        and from there the run of stage 1."""
+        if not find_class(self.dump(), "TitleScene") or self.record("IsTutorialDone") == "true":
+            self.skipTest("only on the first start of a fresh browser profile (after the title test)")
+        scene = self.tap_until(lambda d: find_button(d, "title_btn_play_en.png"), "TutorialHelpLayer")
+        self.assertIsNotNone(find(scene, lambda n: n.get("frame") == "tutorial_help_en.png"))
+        self.wait_for("the tutorial stored as entered", lambda: self.record("IsTutorialDone") == "true")
+        time.sleep(0.5)
+        self.screenshot("tutorial-card.png")
+
+        def head():
+            # The course's first child is the head, at its place on the course (the camera moves the layer).
+            return tuple(find_class(self.dump(), "TutorialLayer")["children"][0]["position"])
+
+        self.tap_until(width_height_middle, None, gone=lambda d: find_class(d, "TutorialHelpLayer") is None)
+        # Held, the finger takes the head up to the top bumper, which shows its hint once.
+        self.touch("touchStart", [width_height_middle(self.dump())])
+        try:
+            start = head()
+            self.wait_for("the top hint", lambda: find(
+                find_class(self.dump(), "TutorialScene"), lambda n: n.get("frame") == "tutorial_text_top_en.png"), 8)
+            self.assertGreater(head()[1], start[1], "the held finger took the head up")
+            self.screenshot("tutorial-flight.png")
+        finally:
+            self.touch("touchEnd", [])
+        # Let go, the head falls onto the bottom bumper and rides it into the first pair's lower bar.
+        scene = self.wait_for("the tutorial's closing card", lambda: (lambda d: d if find_class(
+            d, "TutorialEndingLayer") else None)(self.dump()), 25)
+        ending = find_class(scene, "TutorialEndingLayer")
+        self.assertIsNotNone(find(ending, lambda n: n.get("frame") == "tutorial_text_success_en.png"))
+        self.assertGreater(head()[0], start[0] + 300, "the head flew the course")
+        time.sleep(0.5)
+        self.screenshot("tutorial-ending.png")
+        # Its button leads on to where the play button was heading: the run of stage 1, with its card.
+        scene = self.tap_until(lambda d: find(find_class(d, "TutorialEndingLayer"),
+                                              lambda n: n.get("class", "").startswith("MenuItem")), "HelpLayer")
+        self.assertIsNone(find_class(scene, "TutorialScene"))
+        self.assertEqual(child_by_tag(find_class(scene, "GameScene"), GAME_TAG)["class"], "Stage1Layer")
+
     def test_2_records_written_in_one_load_are_there_after_a_reload(self):
         self.assertEqual(self.record("LaunchCount"), "1")
-        self.mark_tutorial_done()
+        # The tutorial of the first start stored itself as done; run on its own, this test stores it.
+        if self.record("IsTutorialDone") != "true":
+            self.mark_tutorial_done()
 
         self.load()
         self.wait_for_class("TitleScene")
@@ -271,19 +352,29 @@ class BrowserGame(unittest.TestCase):
                 time.sleep(0.05)
         self.fail("tapping did not lead on\n" + self.console())
 
-    def mark_tutorial_done(self):
-        """The player has done the tutorial: the record as the game stores it, written into the stored
-        folder the way the game's own flushes are."""
+    def store_records(self, entries):
+        """Records as the game stores them ({name: (type, value)}), written into the stored folder the way
+        the game's own flushes are: an entry already there takes the new value."""
         self.js("""
+            var entries = arguments[0];
             Module.testSynced = null;
             var text = FS.readFile('/data/UserDefault.xml', {encoding: 'utf8'});
-            text = text.replace('</userDefault>',
-                '    <entry key="Quillora_IsTutorialDone" type="bool">true</entry>\\n</userDefault>');
+            Object.keys(entries).forEach(function (name) {
+                var key = 'Quillora_' + name, type = entries[name][0], value = entries[name][1];
+                var entry = '<entry key="' + key + '" type="' + type + '">' + value + '</entry>';
+                var old = new RegExp('<entry key="' + key + '" type="[a-z]+">[^<]*</entry>');
+                text = old.test(text) ? text.replace(old, entry)
+                                      : text.replace('</userDefault>', '    ' + entry + '\\n</userDefault>');
+            });
             FS.writeFile('/data/UserDefault.xml', text);
             FS.syncfs(false, function (err) { Module.testSynced = err ? String(err) : 'ok'; });
-        """)
+        """, {name: list(entry) for name, entry in entries.items()})
         self.wait_for("the edited records stored", lambda: self.js("return Module.testSynced"))
         self.assertEqual(self.js("return Module.testSynced"), "ok")
+
+    def mark_tutorial_done(self):
+        """The player has done the tutorial."""
+        self.store_records({"IsTutorialDone": ("bool", "true")})
 
     def ensure_tutorial_done(self):
         """For a test run on its own: the earlier tests leave the tutorial done."""
@@ -428,6 +519,139 @@ class BrowserGame(unittest.TestCase):
         copied = self.wait_for("the shared address on the clipboard", lambda: self.driver.execute_async_script(
             "var done = arguments[0]; navigator.clipboard.readText().then(done, function () { done(''); });"))
         self.assertEqual(copied, self.url)
+
+    # --- the stages, flown by the autopilot (?stage=N&autopilot=1) ---------------------------------------------
+
+    def game(self, scene=None):
+        return find_class(scene or self.dump(), "GameScene")
+
+    def score(self, scene=None):
+        label = child_by_tag(self.game(scene), SCORE_TAG)
+        return int(label["text"]) if label else -1
+
+    def run_over(self, scene):
+        game = self.game(scene)
+        return game is None or child_by_tag(game, ENDING_TAG) or child_by_tag(game, REVIVE_TAG)
+
+    def stage_view(self, scene, stage):
+        """How far the head has flown (its x in the stage layer, which the camera moves), its box and the
+        obstacles' boxes on the screen."""
+        layer_class, obstacle = STAGES[stage]
+        layer = child_by_tag(self.game(scene), GAME_TAG)
+        self.assertEqual(layer["class"], layer_class)
+        head = child_by_tag(layer, HEAD_TAG)
+        obstacles = [c["box"] for c in layer["children"] if (c.get("frame") or "").startswith(obstacle)]
+        return head["position"][0], head["box"], obstacles
+
+    def fly_stage(self, stage, query=""):
+        """Starts stage N with the autopilot and follows it until the head has flown past one of the stage's
+        obstacles, alive, with more of them ahead."""
+        self.load("?stage=%d&autopilot=1&seed=%d%s" % (stage, SEED, query))
+        self.wait_for("the run of stage %d" % stage, lambda: self.game())
+        # The autopilot taps the card away, as a player does.
+        self.wait_for("the card tapped away", lambda: child_by_tag(self.game(), HELP_TAG) is None, 10)
+        start, _, _ = self.stage_view(self.dump(), stage)
+        deadline = time.time() + 20
+        while True:
+            scene = self.dump()
+            self.assertFalse(self.run_over(scene), "stage %d: the run ended\n%s" % (stage, self.console()))
+            flown, head, obstacles = self.stage_view(scene, stage)
+            passed = [b for b in obstacles if b[0] + b[2] < head[0]]
+            ahead = [b for b in obstacles if b[0] > head[0] + head[2]]
+            if passed and ahead:
+                break
+            self.assertLess(time.time(), deadline, "stage %d: the head passed no obstacle (%d shown)" % (
+                stage, len(obstacles)))
+            time.sleep(0.1)
+        self.assertGreater(flown, start + 100, "the head flew on")
+        return scene
+
+    def test_9a_the_autopilot_flies_every_stage_through_its_obstacles(self):
+        # The cleared and the revived stage are flown the same way, and further, below.
+        for stage in sorted(set(STAGES) - {CLEARED_STAGE, REVIVED_STAGE}):
+            with self.subTest(stage=stage):
+                self.fly_stage(stage)
+                if stage in (1, 4, 5, 6, 8):
+                    self.screenshot("stage%d.png" % stage)
+
+    def test_9b_a_stage_flown_to_its_clear(self):
+        self.fly_stage(CLEARED_STAGE)
+        cleared = self.record("ClearCount_%d" % CLEARED_STAGE)
+        # 30 points at 60 frames a second take about a minute; a busy machine may draw fewer frames.
+        scene = self.wait_for("the end of the run", lambda: (
+            lambda d: d if self.run_over(d) else None)(self.dump()), 240)
+        ending = child_by_tag(self.game(scene), ENDING_TAG)
+        self.assertIsNotNone(ending, "the run ended on the ending layer, not a revive\n" + self.console())
+        self.assertIsNotNone(find(ending, lambda n: n.get("frame") == "main_clear_en.png"), "the clear picture")
+        self.assertEqual(self.score(scene), 30)
+        self.assertIn("autopilot: stage %d cleared at 30 of 30" % CLEARED_STAGE, self.console_seen())
+        self.wait_for("the clear stored", lambda: self.record("ClearCount_%d" % CLEARED_STAGE) == str(
+            int(cleared or 0) + 1))
+        time.sleep(1.0)
+        self.screenshot("clear.png")
+
+    def test_9c_a_death_is_revived_by_watching_the_video_and_the_run_goes_on(self):
+        # One clear behind: a goal of 60, so the world changes at 30 and puts a revive in stock.
+        self.load()
+        self.store_records({"ClearCount_%d" % REVIVED_STAGE: ("int", "1")})
+        self.fly_stage(REVIVED_STAGE)
+        self.assertEqual(child_by_tag(self.game(), GOAL_TAG)["text"], "/60")
+        self.wait_for("the second world", lambda: self.score() > 30, 240)
+        # The autopilot lets go: the head falls out of the screen.
+        self.js("Module.setAutopilot(false)")
+        scene = self.wait_for("the revive layer", lambda: (
+            lambda d: d if self.run_over(d) else None)(self.dump()), 10)
+        died_at = self.score(scene)
+        revive = child_by_tag(self.game(scene), REVIVE_TAG)
+        self.assertIsNotNone(revive, "a revive is offered, not the ending\n" + self.console())
+        self.screenshot("revive.png")
+        # The countdown runs for two seconds: the disk is touched at once.
+        self.tap(centre(child_by_tag(revive, DISK_TAG)))
+        self.wait_for("the video card", lambda: self.js(
+            "return getComputedStyle(document.getElementById('video')).display") == "block", 3)
+        time.sleep(1.0)
+        self.screenshot("video-card.png")
+        # Watched to the end (three seconds), the card goes and the run's second card comes.
+        self.wait_for("the video watched", lambda: self.js(
+            "return getComputedStyle(document.getElementById('video')).display") == "none", 8)
+        scene = self.wait_for("the revive card", lambda: (
+            lambda g: g if g and child_by_tag(g, HELP_TAG) else None)(self.game()), 5)
+        self.assertIsNone(child_by_tag(scene, REVIVE_TAG))
+        self.assertIsNone(child_by_tag(scene, ENDING_TAG))
+        log = self.console_seen()
+        self.assertIn("showAdVideo()", log)
+        self.assertIn("didVideoAdShowFinish(true)", log)
+
+        # The player taps it away, and hands the run back to the autopilot.
+        self.tap_until(width_height_middle, None, gone=lambda d: child_by_tag(self.game(d), HELP_TAG) is None)
+        self.js("Module.setAutopilot(true)")
+        start, _, _ = self.stage_view(self.dump(), REVIVED_STAGE)
+        deadline = time.time() + 4
+        while time.time() < deadline:
+            scene = self.dump()
+            self.assertFalse(self.run_over(scene), "the revived run ended\n" + self.console())
+            time.sleep(0.2)
+        flown, _, _ = self.stage_view(scene, REVIVED_STAGE)
+        self.assertGreater(flown, start + 200, "the revived run flies on")
+        self.assertGreaterEqual(self.score(scene), died_at, "with the score it had")
+        self.screenshot("revived.png")
+
+    def test_9d_the_address_asks_only_for_a_run_and_bad_values_are_left_out(self):
+        # Each refused value is logged and the page starts as if it were not there: on the title.
+        self.load("?stage=11&autopilot=maybe&seed=-3")
+        self.assertIsNotNone(self.wait_for_class("TitleScene"))
+        log = self.console_seen()
+        self.assertIn("page: ?stage=11: --stage needs a stage from 1 to 10 or challenge; left out", log)
+        self.assertIn("page: ?autopilot=maybe: the autopilot is 1 (on) or 0 (off); left out", log)
+        self.assertIn("page: ?seed=-3: --seed needs a number from 0 to 4294967295; left out", log)
+
+        # The challenge run, with the autopilot off: its card waits for the player.
+        self.load("?stage=challenge&autopilot=0")
+        scene = self.wait_for("the challenge run", lambda: self.game())
+        self.assertEqual(child_by_tag(self.game(scene), GAME_TAG)["class"], "Stage1Layer")
+        self.wait_for("the challenge flag stored", lambda: self.record("IsChallengeMode") == "true")
+        time.sleep(1.0)
+        self.assertIsNotNone(child_by_tag(self.game(), HELP_TAG), "no autopilot tapped the card")
 
 
 class NoWebGL(unittest.TestCase):
