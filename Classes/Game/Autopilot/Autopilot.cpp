@@ -51,8 +51,7 @@ float segmentDistance(const engine::Point& p, const engine::Point& a, const engi
 }
 
 // Signed distance to a convex counter-clockwise polygon.
-float polygonDistance(const engine::Point& p, const std::vector<engine::Point>& points) {
-    const size_t n = points.size();
+float polygonDistance(const engine::Point& p, const engine::Point* points, size_t n) {
     if (n == 0)
         return std::numeric_limits<float>::max();
     float inside = -std::numeric_limits<float>::max();
@@ -107,19 +106,6 @@ float reachOf(const Shape& shape) {
     return 0.f;
 }
 
-// The shape moved on by `frames` of its motion.
-Shape movedOn(const Obstacle& o, float frames) {
-    Shape s = o.shape;
-    engine::Vec2 d = o.velocity * frames;
-    if (o.sweeps)
-        d.y += o.sweep.offsetAt(o.sweep.phase + frames) - o.sweep.offsetAt(o.sweep.phase);
-    s.centre = s.centre + d;
-    for (engine::Point& p : s.points)
-        p = p + d;
-    s.rotation += o.spin * frames;
-    return s;
-}
-
 }  // namespace
 
 float Sweep::offsetAt(float frames) const {
@@ -144,36 +130,66 @@ bool PlanOutcome::safe() const {
     return survived >= Autopilot::kHorizon && clearance >= kSafeRoom;
 }
 
-float Autopilot::room(const ObstacleView& view, const Shape& shape, const engine::Point& c) {
+Autopilot::Probe Autopilot::probeOf(const ObstacleView& view, const Shape& shape, const engine::Point& centre,
+                                    float rotation) {
     const float boxHalf = view.headKind == HeadKind::Box ? view.headHalf : 0.f;
     const float r = headRadius(view);
+    Probe p;
+    p.kind = shape.kind;
+    p.centre = centre;
+    p.less = r;
     switch (shape.kind) {
-        case ShapeKind::Box: {
+        case ShapeKind::Box:
             // Box against box is exact: the box grows by the head's half size.
-            const float extra = view.headKind == HeadKind::Box ? 0.f : r;
-            return boxDistance(c.x - shape.centre.x, c.y - shape.centre.y, shape.size.width / 2 + boxHalf,
-                               shape.size.height / 2 + boxHalf) -
-                   extra;
-        }
+            p.halfWidth = shape.size.width / 2 + boxHalf;
+            p.halfHeight = shape.size.height / 2 + boxHalf;
+            p.less = view.headKind == HeadKind::Box ? 0.f : r;
+            break;
         case ShapeKind::Circle:
-            return std::hypot(c.x - shape.centre.x, c.y - shape.centre.y) - shape.radius - r;
+            p.radius = shape.radius;
+            break;
         case ShapeKind::Turned: {
             // Into the rectangle's own frame: undo the clockwise turn about its anchor's position.
-            const float a = shape.rotation * kDegrees;
-            const float dx = c.x - shape.centre.x;
-            const float dy = c.y - shape.centre.y;
-            const float lx = dx * std::cos(a) - dy * std::sin(a);
-            const float ly = dx * std::sin(a) + dy * std::cos(a);
+            const float a = rotation * kDegrees;
+            p.cosA = std::cos(a);
+            p.sinA = std::sin(a);
             const float w = shape.size.width;
             const float h = shape.size.height;
-            return boxDistance(lx - (0.5f - shape.anchor.x) * w, ly - (0.5f - shape.anchor.y) * h,
-                               std::fabs(w) / 2, std::fabs(h) / 2) -
-                   r;
+            p.offX = (0.5f - shape.anchor.x) * w;
+            p.offY = (0.5f - shape.anchor.y) * h;
+            p.halfWidth = std::fabs(w) / 2;
+            p.halfHeight = std::fabs(h) / 2;
+            break;
         }
         case ShapeKind::Polygon:
-            return polygonDistance(c, shape.points) - r;
+            break;
+    }
+    return p;
+}
+
+float Autopilot::roomTo(const Probe& p, const engine::Point& c, const engine::Point* points) {
+    switch (p.kind) {
+        case ShapeKind::Box:
+            return boxDistance(c.x - p.centre.x, c.y - p.centre.y, p.halfWidth, p.halfHeight) - p.less;
+        case ShapeKind::Circle:
+            return std::hypot(c.x - p.centre.x, c.y - p.centre.y) - p.radius - p.less;
+        case ShapeKind::Turned: {
+            const float dx = c.x - p.centre.x;
+            const float dy = c.y - p.centre.y;
+            const float lx = dx * p.cosA - dy * p.sinA;
+            const float ly = dx * p.sinA + dy * p.cosA;
+            return boxDistance(lx - p.offX, ly - p.offY, p.halfWidth, p.halfHeight) - p.less;
+        }
+        case ShapeKind::Polygon:
+            return polygonDistance(c, points + p.firstPoint, p.pointCount) - p.less;
     }
     return std::numeric_limits<float>::max();
+}
+
+float Autopilot::room(const ObstacleView& view, const Shape& shape, const engine::Point& c) {
+    Probe p = probeOf(view, shape, shape.centre, shape.rotation);
+    p.pointCount = shape.points.size();
+    return roomTo(p, c, shape.points.data());
 }
 
 bool Autopilot::steer(float y, float v, float target, float climb) {
@@ -220,39 +236,82 @@ void Autopilot::measure(const ObstacleView& view) {
 }
 
 void Autopilot::collectNear(const ObstacleView& view) {
-    near_.resize(kHorizon + 1);
-    for (auto& list : near_)
-        list.clear();
+    probes_.clear();
+    points_.clear();
+    frameProbes_.assign(kHorizon + 2, 0);
+    headX_.resize(kHorizon + 1);
+    for (int i = 0; i <= kHorizon; ++i)
+        headX_[static_cast<size_t>(i)] = view.head.x + view.stepX * static_cast<float>(i);
     const float headReach = view.headHalf * 1.5f + kRoomCap;
-    reach_.resize(ahead_.size());
+    standing_.resize(ahead_.size());
     for (size_t k = 0; k < ahead_.size(); ++k) {
         const Obstacle& o = ahead_[k];
-        const float reach = reachOf(o.shape) + headReach;
-        reach_[k] = reach;
-        for (int i = 1; i <= kHorizon; ++i) {
-            const float headX = view.head.x + view.stepX * static_cast<float>(i);
-            const float x = o.shape.centre.x + o.velocity.x * static_cast<float>(i);
-            if (std::fabs(headX - x) < reach)
-                near_[static_cast<size_t>(i)].push_back(static_cast<int>(k));
+        Standing& s = standing_[k];
+        s.reach = reachOf(o.shape) + headReach;
+        s.sweepFrom = o.sweeps ? o.sweep.offsetAt(o.sweep.phase) : 0.f;
+        s.still = !o.sweeps && o.velocity.x == 0.f && o.velocity.y == 0.f && o.spin == 0.f;
+        s.pointsStored = false;
+    }
+    // Each obstacle near the head at each frame, as it stands then: worked out once for every plan tried.
+    for (int i = 1; i <= kHorizon; ++i) {
+        frameProbes_[static_cast<size_t>(i)] = probes_.size();
+        const float f = static_cast<float>(i);
+        const float headX = headX_[static_cast<size_t>(i)];
+        for (size_t k = 0; k < ahead_.size(); ++k) {
+            const Obstacle& o = ahead_[k];
+            Standing& s = standing_[k];
+            const float x = o.shape.centre.x + o.velocity.x * f;
+            if (!(std::fabs(headX - x) < s.reach))
+                continue;
+            float y = o.shape.centre.y + o.velocity.y * f;
+            const float sweepNow = o.sweeps ? o.sweep.offsetAt(o.sweep.phase + f) : 0.f;
+            if (o.sweeps)
+                y += sweepNow - s.sweepFrom;
+            Probe p;
+            if (s.still) {
+                p = probeOf(view, o.shape, o.shape.centre, o.shape.rotation);
+                if (o.shape.kind == ShapeKind::Polygon) {
+                    if (!s.pointsStored) {
+                        s.points = points_.size();
+                        s.pointsStored = true;
+                        points_.insert(points_.end(), o.shape.points.begin(), o.shape.points.end());
+                    }
+                    p.firstPoint = s.points;
+                    p.pointCount = o.shape.points.size();
+                }
+            } else {
+                // The shape moved on by `f` frames of its motion.
+                engine::Vec2 d = o.velocity * f;
+                if (o.sweeps)
+                    d.y += sweepNow - s.sweepFrom;
+                float rotation = o.shape.rotation;
+                rotation += o.spin * f;
+                p = probeOf(view, o.shape, o.shape.centre + d, rotation);
+                if (o.shape.kind == ShapeKind::Polygon) {
+                    p.firstPoint = points_.size();
+                    p.pointCount = o.shape.points.size();
+                    for (const engine::Point& q : o.shape.points)
+                        points_.push_back(q + d);
+                }
+            }
+            p.obstacle = static_cast<int>(k);
+            p.y = y;
+            p.reach = s.reach;
+            probes_.push_back(p);
         }
     }
+    frameProbes_[static_cast<size_t>(kHorizon) + 1] = probes_.size();
 }
 
 float Autopilot::roomAt(const ObstacleView& view, int frame, const engine::Point& c) const {
     float best = std::min(c.y, view.screenHeight - c.y);
-    const float f = static_cast<float>(frame);
-    for (int k : near_[static_cast<size_t>(frame)]) {
-        const Obstacle& o = ahead_[static_cast<size_t>(k)];
+    const size_t end = frameProbes_[static_cast<size_t>(frame) + 1];
+    for (size_t n = frameProbes_[static_cast<size_t>(frame)]; n < end; ++n) {
+        const Probe& p = probes_[n];
         // Room beyond the cap counts no more, so a shape that far above or below is left out.
-        float y = o.shape.centre.y + o.velocity.y * f;
-        if (o.sweeps)
-            y += o.sweep.offsetAt(o.sweep.phase + f) - o.sweep.offsetAt(o.sweep.phase);
-        if (std::fabs(c.y - y) > reach_[static_cast<size_t>(k)])
+        if (std::fabs(c.y - p.y) > p.reach)
             continue;
-        if (!o.sweeps && o.velocity.x == 0.f && o.velocity.y == 0.f && o.spin == 0.f)
-            best = std::min(best, room(view, o.shape, c));
-        else
-            best = std::min(best, room(view, movedOn(o, static_cast<float>(frame)), c));
+        best = std::min(best, roomTo(p, c, points_.data()));
         if (best <= 0.f)
             return best;
     }
@@ -270,58 +329,90 @@ float Autopilot::roomAt(const ObstacleView& view, int frame, const engine::Point
     return best;
 }
 
-PlanOutcome Autopilot::fly(const ObstacleView& view, const Plan& plan, int limit) const {
-    PlanOutcome out;
-    out.clearance = std::numeric_limits<float>::max();
-    float y = view.head.y;
-    float v = view.velocityY;
-    float sum = 0.f;
-    for (int i = 1; i <= limit; ++i) {
+Autopilot::Flight Autopilot::start(const ObstacleView& view) const {
+    Flight flight;
+    flight.y = view.head.y;
+    flight.v = view.velocityY;
+    flight.clearance = std::numeric_limits<float>::max();
+    return flight;
+}
+
+bool Autopilot::flyOn(const ObstacleView& view, const Plan& plan, Flight& fl, int until,
+                      const float* beat) const {
+    if (fl.ended)
+        return true;
+    for (int i = fl.frame + 1; i <= until; ++i) {
         const float target = i <= plan.switchFrame ? plan.first : plan.second;
-        v += steer(y, v, target, view.climb) ? view.climb : -view.climb;
-        y += v;
-        const engine::Point c(view.head.x + view.stepX * static_cast<float>(i), y);
+        fl.v += steer(fl.y, fl.v, target, view.climb) ? view.climb : -view.climb;
+        fl.y += fl.v;
+        const engine::Point c(headX_[static_cast<size_t>(i)], fl.y);
         const float r = roomAt(view, i, c);
-        out.clearance = std::min(out.clearance, r);
+        fl.clearance = std::min(fl.clearance, r);
         if (r <= 0.f) {
-            out.survived = i - 1;
-            out.meanRoom = i > 1 ? sum / static_cast<float>(i - 1) : 0.f;
-            return out;
+            fl.frame = i;
+            fl.ended = true;
+            fl.outcome.survived = i - 1;
+            fl.outcome.clearance = fl.clearance;
+            fl.outcome.meanRoom = i > 1 ? fl.sum / static_cast<float>(i - 1) : 0.f;
+            return true;
         }
-        sum += std::min(r, kRoomCap);
+        fl.sum += std::min(r, kRoomCap);
+        if (beat) {
+            // Even living to the end with all the room there is from here, it would not win.
+            PlanOutcome most;
+            most.survived = kHorizon;
+            most.clearance = fl.clearance;
+            most.meanRoom = kRoomCap;
+            if (score(most, view, plan) <= *beat) {
+                fl.frame = i;
+                return false;
+            }
+        }
     }
+    fl.frame = until;
+    return true;
+}
+
+PlanOutcome Autopilot::land(const ObstacleView& view, const Flight& fl, int limit) const {
+    if (fl.ended)
+        return fl.outcome;
+    PlanOutcome out;
     out.survived = limit;
-    out.meanRoom = limit > 0 ? sum / static_cast<float>(limit) : 0.f;
+    out.meanRoom = limit > 0 ? fl.sum / static_cast<float>(limit) : 0.f;
     // Where the head could stop at the end must still be on the screen.
-    const float stop = y + v * std::fabs(v) / (2.f * view.climb);
-    out.clearance = std::min(out.clearance, std::min(stop, view.screenHeight - stop));
+    const float stop = fl.y + fl.v * std::fabs(fl.v) / (2.f * view.climb);
+    out.clearance = std::min(fl.clearance, std::min(stop, view.screenHeight - stop));
     return out;
 }
 
-std::vector<float> Autopilot::targetsFor(const ObstacleView& view) const {
-    std::vector<float> targets;
+PlanOutcome Autopilot::fly(const ObstacleView& view, const Plan& plan, int limit) const {
+    Flight flight = start(view);
+    flyOn(view, plan, flight, limit, nullptr);
+    return land(view, flight, limit);
+}
+
+void Autopilot::collectTargets(const ObstacleView& view) {
+    targets_.clear();
     const float top = view.screenHeight - kEdgeOffset - view.headHalf;
     for (float y = kGridStep; y < view.screenHeight; y += kGridStep)
-        targets.push_back(y);
-    std::vector<bool> seen(ahead_.size(), false);
-    for (const auto& list : near_) {
-        for (int k : list) {
-            if (seen[static_cast<size_t>(k)])
-                continue;
-            seen[static_cast<size_t>(k)] = true;
-            const Obstacle& o = ahead_[static_cast<size_t>(k)];
-            const float reach = o.shape.kind == ShapeKind::Box ? o.shape.size.height / 2 : reachOf(o.shape);
-            const float off = reach + view.headHalf + kEdgeOffset;
-            targets.push_back(o.shape.centre.y - off);
-            targets.push_back(o.shape.centre.y + off);
-        }
+        targets_.push_back(y);
+    seen_.assign(ahead_.size(), 0);
+    for (const Probe& p : probes_) {
+        const size_t k = static_cast<size_t>(p.obstacle);
+        if (seen_[k])
+            continue;
+        seen_[k] = 1;
+        const Obstacle& o = ahead_[k];
+        const float reach = o.shape.kind == ShapeKind::Box ? o.shape.size.height / 2 : reachOf(o.shape);
+        const float off = reach + view.headHalf + kEdgeOffset;
+        targets_.push_back(o.shape.centre.y - off);
+        targets_.push_back(o.shape.centre.y + off);
     }
     for (const engine::Rect& block : view.road)
-        targets.push_back(block.getMidY());
-    targets.erase(std::remove_if(targets.begin(), targets.end(),
-                                 [&](float y) { return y < kEdgeOffset + view.headHalf || y > top; }),
-                  targets.end());
-    return targets;
+        targets_.push_back(block.getMidY());
+    targets_.erase(std::remove_if(targets_.begin(), targets_.end(),
+                                  [&](float y) { return y < kEdgeOffset + view.headHalf || y > top; }),
+                   targets_.end());
 }
 
 float Autopilot::score(const PlanOutcome& o, const ObstacleView& view, const Plan& plan) {
@@ -350,15 +441,9 @@ bool Autopilot::decide(const ObstacleView& view) {
         PlanOutcome bestOutcome = outcome_;
         // The plan in hand wins ties, so the finger does not waver between equal ways.
         float bestScore = hasPlan_ ? score(outcome_, view, plan_) + 1.f : -std::numeric_limits<float>::max();
-        const std::vector<float> targets = targetsFor(view);
-        struct Tried {
-            float score;
-            float target;
-        };
-        std::vector<Tried> singles;
-        singles.reserve(targets.size());
-        auto consider = [&](const Plan& p) {
-            const PlanOutcome o = fly(view, p, kHorizon);
+        collectTargets(view);
+        singles_.clear();
+        auto keep = [&](const Plan& p, const PlanOutcome& o) {
             const float s = score(o, view, p);
             if (s > bestScore) {
                 bestScore = s;
@@ -367,16 +452,27 @@ bool Autopilot::decide(const ObstacleView& view) {
             }
             return s;
         };
-        for (float t : targets)
-            singles.push_back({consider(Plan{t, t, 0}), t});
+        for (float t : targets_) {
+            const Plan p{t, t, 0};
+            singles_.push_back({keep(p, fly(view, p, kHorizon)), t});
+        }
         if (!bestOutcome.safe() || bestOutcome.clearance < kTightRoom) {
-            std::sort(singles.begin(), singles.end(),
+            std::sort(singles_.begin(), singles_.end(),
                       [](const Tried& a, const Tried& b) { return a.score > b.score; });
-            const size_t firsts = std::min(singles.size(), kSecondTries);
+            const size_t firsts = std::min(singles_.size(), kSecondTries);
             for (size_t f = 0; f < firsts; ++f) {
+                // Every plan from one first height flies the same way up to its turn: that part is flown
+                // once.
+                const float first = singles_[f].target;
+                Flight lead = start(view);
                 for (int k : kSwitchFrames) {
-                    for (float t : targets)
-                        consider(Plan{singles[f].target, t, k});
+                    flyOn(view, Plan{first, first, 0}, lead, k, nullptr);
+                    for (float t : targets_) {
+                        const Plan p{first, t, k};
+                        Flight flight = lead;
+                        if (flyOn(view, p, flight, kHorizon, &bestScore))
+                            keep(p, land(view, flight, kHorizon));
+                    }
                 }
             }
         }

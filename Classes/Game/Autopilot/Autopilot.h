@@ -55,11 +55,57 @@ private:
         uint64_t seen = 0;
     };
 
+    // One obstacle as it stands at one frame ahead, with what the room to it needs that no plan changes.
+    struct Probe {
+        int obstacle = 0;  // index in ahead_
+        ShapeKind kind = ShapeKind::Box;
+        float y = 0.f;      // its centre's height then, for the test against the reach
+        float reach = 0.f;  // how far from that centre the head can be touched, plus the cap
+        engine::Point centre;
+        float halfWidth = 0.f;  // Box: grown by the head; Turned: the rectangle's own
+        float halfHeight = 0.f;
+        float radius = 0.f;  // Circle
+        float less = 0.f;    // taken off the distance: the head's reach where it is not in the sizes
+        float cosA = 0.f;    // Turned: the turn undone, and the rectangle's centre off its anchor
+        float sinA = 0.f;
+        float offX = 0.f;
+        float offY = 0.f;
+        size_t firstPoint = 0;  // Polygon: its points in points_
+        size_t pointCount = 0;
+    };
+    // A flight part flown: the state after `frame` frames, and how it ended when it hit.
+    struct Flight {
+        float y = 0.f;
+        float v = 0.f;
+        float sum = 0.f;
+        float clearance = 0.f;
+        int frame = 0;
+        bool ended = false;
+        PlanOutcome outcome;
+    };
+
+    // What stays of one obstacle over the frames ahead.
+    struct Standing {
+        float reach = 0.f;      // how far from its centre the head can be touched, plus the cap
+        float sweepFrom = 0.f;  // its slide's offset now
+        bool still = false;     // no motion: its shape as it stands
+        size_t points = 0;      // a still polygon's points in points_, once stored
+        bool pointsStored = false;
+    };
+
+    static Probe probeOf(const ObstacleView& view, const Shape& shape, const engine::Point& centre,
+                         float rotation);
+    static float roomTo(const Probe& probe, const engine::Point& centre, const engine::Point* points);
     void measure(const ObstacleView& view);
     void collectNear(const ObstacleView& view);
     PlanOutcome fly(const ObstacleView& view, const Plan& plan, int limit) const;
+    Flight start(const ObstacleView& view) const;
+    // Flies `plan` on to frame `until`. With `beat`, gives up (false) once the plan cannot score above it.
+    bool flyOn(const ObstacleView& view, const Plan& plan, Flight& flight, int until,
+               const float* beat) const;
+    PlanOutcome land(const ObstacleView& view, const Flight& flight, int limit) const;
     float roomAt(const ObstacleView& view, int frame, const engine::Point& centre) const;
-    std::vector<float> targetsFor(const ObstacleView& view) const;
+    void collectTargets(const ObstacleView& view);
     static float score(const PlanOutcome& o, const ObstacleView& view, const Plan& plan);
 
     uint64_t frame_ = 0;
@@ -68,10 +114,21 @@ private:
     Plan plan_;
     PlanOutcome outcome_;
     std::unordered_map<uintptr_t, Moving> moving_;
-    // The obstacles of the view as they stand at each frame ahead, and those near the head's x then.
+    // The obstacles of the view with their motion, and those near the head's x at each frame ahead.
     std::vector<Obstacle> ahead_;
-    std::vector<std::vector<int>> near_;
-    std::vector<float> reach_;  // how far from each obstacle's centre the head can be touched, plus the cap
+    std::vector<Probe> probes_;
+    std::vector<size_t> frameProbes_;  // frame i's probes are [frameProbes_[i], frameProbes_[i + 1])
+    std::vector<engine::Point> points_;
+    std::vector<Standing> standing_;
+    std::vector<float> headX_;  // the head's x at each frame ahead
+    // Scratch of a search, kept from decision to decision.
+    std::vector<float> targets_;
+    std::vector<char> seen_;
+    struct Tried {
+        float score;
+        float target;
+    };
+    std::vector<Tried> singles_;
 };
 
 }  // namespace autopilot
