@@ -237,6 +237,7 @@ void Autopilot::measure(const ObstacleView& view) {
 
 void Autopilot::collectNear(const ObstacleView& view) {
     probes_.clear();
+    near_.clear();
     points_.clear();
     frameProbes_.assign(kHorizon + 2, 0);
     headX_.resize(kHorizon + 1);
@@ -250,64 +251,97 @@ void Autopilot::collectNear(const ObstacleView& view) {
         s.reach = reachOf(o.shape) + headReach;
         s.sweepFrom = o.sweeps ? o.sweep.offsetAt(o.sweep.phase) : 0.f;
         s.still = !o.sweeps && o.velocity.x == 0.f && o.velocity.y == 0.f && o.spin == 0.f;
-        s.pointsStored = false;
+        if (!s.still)
+            continue;
+        s.probe = probes_.size();
+        Probe p = probeOf(view, o.shape, o.shape.centre, o.shape.rotation);
+        p.obstacle = static_cast<int>(k);
+        p.y = o.shape.centre.y;
+        p.reach = s.reach;
+        if (o.shape.kind == ShapeKind::Polygon) {
+            p.firstPoint = points_.size();
+            p.pointCount = o.shape.points.size();
+            points_.insert(points_.end(), o.shape.points.begin(), o.shape.points.end());
+        }
+        probes_.push_back(p);
+        // Near while the head's x is within reach of its own: one run of frames, as the head only goes on.
+        const float x = o.shape.centre.x;
+        // Going backwards (never, in play) the frames are looked at one by one.
+        s.runKnown = view.stepX >= 0.f;
+        if (!s.runKnown)
+            continue;
+        int lo = 1;
+        int hi = kHorizon + 1;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (headX_[static_cast<size_t>(mid)] - x > -s.reach)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        s.nearFrom = lo;
+        hi = kHorizon + 1;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (std::fabs(headX_[static_cast<size_t>(mid)] - x) < s.reach)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        s.nearTo = lo;
     }
     // Each obstacle near the head at each frame, as it stands then: worked out once for every plan tried.
     for (int i = 1; i <= kHorizon; ++i) {
-        frameProbes_[static_cast<size_t>(i)] = probes_.size();
+        frameProbes_[static_cast<size_t>(i)] = near_.size();
         const float f = static_cast<float>(i);
         const float headX = headX_[static_cast<size_t>(i)];
         for (size_t k = 0; k < ahead_.size(); ++k) {
             const Obstacle& o = ahead_[k];
-            Standing& s = standing_[k];
+            const Standing& s = standing_[k];
+            if (s.still && s.runKnown) {
+                if (i >= s.nearFrom && i < s.nearTo)
+                    near_.push_back(s.probe);
+                continue;
+            }
             const float x = o.shape.centre.x + o.velocity.x * f;
             if (!(std::fabs(headX - x) < s.reach))
                 continue;
+            if (s.still) {
+                near_.push_back(s.probe);
+                continue;
+            }
             float y = o.shape.centre.y + o.velocity.y * f;
             const float sweepNow = o.sweeps ? o.sweep.offsetAt(o.sweep.phase + f) : 0.f;
             if (o.sweeps)
                 y += sweepNow - s.sweepFrom;
-            Probe p;
-            if (s.still) {
-                p = probeOf(view, o.shape, o.shape.centre, o.shape.rotation);
-                if (o.shape.kind == ShapeKind::Polygon) {
-                    if (!s.pointsStored) {
-                        s.points = points_.size();
-                        s.pointsStored = true;
-                        points_.insert(points_.end(), o.shape.points.begin(), o.shape.points.end());
-                    }
-                    p.firstPoint = s.points;
-                    p.pointCount = o.shape.points.size();
-                }
-            } else {
-                // The shape moved on by `f` frames of its motion.
-                engine::Vec2 d = o.velocity * f;
-                if (o.sweeps)
-                    d.y += sweepNow - s.sweepFrom;
-                float rotation = o.shape.rotation;
-                rotation += o.spin * f;
-                p = probeOf(view, o.shape, o.shape.centre + d, rotation);
-                if (o.shape.kind == ShapeKind::Polygon) {
-                    p.firstPoint = points_.size();
-                    p.pointCount = o.shape.points.size();
-                    for (const engine::Point& q : o.shape.points)
-                        points_.push_back(q + d);
-                }
+            // The shape moved on by `f` frames of its motion.
+            engine::Vec2 d = o.velocity * f;
+            if (o.sweeps)
+                d.y += sweepNow - s.sweepFrom;
+            float rotation = o.shape.rotation;
+            rotation += o.spin * f;
+            Probe p = probeOf(view, o.shape, o.shape.centre + d, rotation);
+            if (o.shape.kind == ShapeKind::Polygon) {
+                p.firstPoint = points_.size();
+                p.pointCount = o.shape.points.size();
+                for (const engine::Point& q : o.shape.points)
+                    points_.push_back(q + d);
             }
             p.obstacle = static_cast<int>(k);
             p.y = y;
             p.reach = s.reach;
+            near_.push_back(probes_.size());
             probes_.push_back(p);
         }
     }
-    frameProbes_[static_cast<size_t>(kHorizon) + 1] = probes_.size();
+    frameProbes_[static_cast<size_t>(kHorizon) + 1] = near_.size();
 }
 
 float Autopilot::roomAt(const ObstacleView& view, int frame, const engine::Point& c) const {
     float best = std::min(c.y, view.screenHeight - c.y);
     const size_t end = frameProbes_[static_cast<size_t>(frame) + 1];
     for (size_t n = frameProbes_[static_cast<size_t>(frame)]; n < end; ++n) {
-        const Probe& p = probes_[n];
+        const Probe& p = probes_[near_[n]];
         // Room beyond the cap counts no more, so a shape that far above or below is left out.
         if (std::fabs(c.y - p.y) > p.reach)
             continue;
@@ -341,15 +375,26 @@ bool Autopilot::flyOn(const ObstacleView& view, const Plan& plan, Flight& fl, in
                       const float* beat) const {
     if (fl.ended)
         return true;
+    // Even living to the end with all the room there is from here, it would not win.
+    auto beaten = [&] {
+        PlanOutcome most;
+        most.survived = kHorizon;
+        most.clearance = fl.clearance;
+        most.meanRoom = kRoomCap;
+        return score(most, view, plan) <= *beat;
+    };
+    if (beat && beaten())
+        return false;
     for (int i = fl.frame + 1; i <= until; ++i) {
         const float target = i <= plan.switchFrame ? plan.first : plan.second;
         fl.v += steer(fl.y, fl.v, target, view.climb) ? view.climb : -view.climb;
         fl.y += fl.v;
         const engine::Point c(headX_[static_cast<size_t>(i)], fl.y);
         const float r = roomAt(view, i, c);
+        const bool closer = r < fl.clearance;
         fl.clearance = std::min(fl.clearance, r);
+        fl.frame = i;
         if (r <= 0.f) {
-            fl.frame = i;
             fl.ended = true;
             fl.outcome.survived = i - 1;
             fl.outcome.clearance = fl.clearance;
@@ -357,19 +402,9 @@ bool Autopilot::flyOn(const ObstacleView& view, const Plan& plan, Flight& fl, in
             return true;
         }
         fl.sum += std::min(r, kRoomCap);
-        if (beat) {
-            // Even living to the end with all the room there is from here, it would not win.
-            PlanOutcome most;
-            most.survived = kHorizon;
-            most.clearance = fl.clearance;
-            most.meanRoom = kRoomCap;
-            if (score(most, view, plan) <= *beat) {
-                fl.frame = i;
-                return false;
-            }
-        }
+        if (beat && closer && beaten())
+            return false;
     }
-    fl.frame = until;
     return true;
 }
 
@@ -397,8 +432,8 @@ void Autopilot::collectTargets(const ObstacleView& view) {
     for (float y = kGridStep; y < view.screenHeight; y += kGridStep)
         targets_.push_back(y);
     seen_.assign(ahead_.size(), 0);
-    for (const Probe& p : probes_) {
-        const size_t k = static_cast<size_t>(p.obstacle);
+    for (size_t n : near_) {
+        const size_t k = static_cast<size_t>(probes_[n].obstacle);
         if (seen_[k])
             continue;
         seen_[k] = 1;
@@ -452,11 +487,25 @@ bool Autopilot::decide(const ObstacleView& view) {
             }
             return s;
         };
+        // A plan dropped midway could not have been kept; its flight is kept in case its score is needed.
+        dropped_.clear();
         for (float t : targets_) {
             const Plan p{t, t, 0};
-            singles_.push_back({keep(p, fly(view, p, kHorizon)), t});
+            Flight flight = start(view);
+            if (flyOn(view, p, flight, kHorizon, &bestScore)) {
+                singles_.push_back({keep(p, land(view, flight, kHorizon)), t});
+            } else {
+                singles_.push_back({0.f, t});
+                dropped_.push_back({singles_.size() - 1, flight});
+            }
         }
         if (!bestOutcome.safe() || bestOutcome.clearance < kTightRoom) {
+            // The best few one-height plans go on to a second height: every score is needed to rank them.
+            for (auto& [index, flight] : dropped_) {
+                const Plan p{singles_[index].target, singles_[index].target, 0};
+                flyOn(view, p, flight, kHorizon, nullptr);
+                singles_[index].score = score(land(view, flight, kHorizon), view, p);
+            }
             std::sort(singles_.begin(), singles_.end(),
                       [](const Tried& a, const Tried& b) { return a.score > b.score; });
             const size_t firsts = std::min(singles_.size(), kSecondTries);

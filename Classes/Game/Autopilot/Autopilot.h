@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Game/Autopilot/ObstacleView.h"
@@ -88,9 +89,11 @@ private:
     struct Standing {
         float reach = 0.f;      // how far from its centre the head can be touched, plus the cap
         float sweepFrom = 0.f;  // its slide's offset now
-        bool still = false;     // no motion: its shape as it stands
-        size_t points = 0;      // a still polygon's points in points_, once stored
-        bool pointsStored = false;
+        bool still = false;     // no motion: one probe for every frame, near over one run of frames
+        size_t probe = 0;
+        bool runKnown = false;
+        int nearFrom = 0;
+        int nearTo = 0;
     };
 
     static Probe probeOf(const ObstacleView& view, const Shape& shape, const engine::Point& centre,
@@ -117,7 +120,9 @@ private:
     // The obstacles of the view with their motion, and those near the head's x at each frame ahead.
     std::vector<Obstacle> ahead_;
     std::vector<Probe> probes_;
-    std::vector<size_t> frameProbes_;  // frame i's probes are [frameProbes_[i], frameProbes_[i + 1])
+    std::vector<size_t> near_;  // indices in probes_, frame after frame
+    std::vector<size_t>
+        frameProbes_;  // frame i's are near_[frameProbes_[i]] to near_[frameProbes_[i + 1] - 1]
     std::vector<engine::Point> points_;
     std::vector<Standing> standing_;
     std::vector<float> headX_;  // the head's x at each frame ahead
@@ -129,6 +134,7 @@ private:
         float target;
     };
     std::vector<Tried> singles_;
+    std::vector<std::pair<size_t, Flight>> dropped_;  // singles_ index, flight so far
 };
 
 }  // namespace autopilot
