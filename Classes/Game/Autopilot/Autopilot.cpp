@@ -290,24 +290,21 @@ void Autopilot::collectNear(const ObstacleView& view) {
         }
         s.nearTo = lo;
     }
-    // Each obstacle near the head at each frame, as it stands then: worked out once for every plan tried.
-    for (int i = 1; i <= kHorizon; ++i) {
-        frameProbes_[static_cast<size_t>(i)] = near_.size();
-        const float f = static_cast<float>(i);
-        const float headX = headX_[static_cast<size_t>(i)];
-        for (size_t k = 0; k < ahead_.size(); ++k) {
-            const Obstacle& o = ahead_[k];
-            const Standing& s = standing_[k];
-            if (s.still && s.runKnown) {
-                if (i >= s.nearFrom && i < s.nearTo)
-                    near_.push_back(s.probe);
-                continue;
-            }
+    // Each moving obstacle near the head at each frame, as it stands then: worked out once for every plan.
+    moved_.clear();
+    for (size_t k = 0; k < ahead_.size(); ++k) {
+        const Obstacle& o = ahead_[k];
+        Standing& s = standing_[k];
+        s.movedFrom = moved_.size();
+        if (s.still && s.runKnown)
+            continue;
+        for (int i = 1; i <= kHorizon; ++i) {
+            const float f = static_cast<float>(i);
             const float x = o.shape.centre.x + o.velocity.x * f;
-            if (!(std::fabs(headX - x) < s.reach))
+            if (!(std::fabs(headX_[static_cast<size_t>(i)] - x) < s.reach))
                 continue;
             if (s.still) {
-                near_.push_back(s.probe);
+                moved_.push_back({i, s.probe});
                 continue;
             }
             float y = o.shape.centre.y + o.velocity.y * f;
@@ -330,11 +327,36 @@ void Autopilot::collectNear(const ObstacleView& view) {
             p.obstacle = static_cast<int>(k);
             p.y = y;
             p.reach = s.reach;
-            near_.push_back(probes_.size());
+            moved_.push_back({i, probes_.size()});
             probes_.push_back(p);
         }
+        s.movedTo = moved_.size();
     }
-    frameProbes_[static_cast<size_t>(kHorizon) + 1] = near_.size();
+    // Frame after frame, each frame's obstacles in their order in the view.
+    for (size_t k = 0; k < ahead_.size(); ++k) {
+        const Standing& s = standing_[k];
+        if (s.still && s.runKnown) {
+            for (int i = s.nearFrom; i < s.nearTo; ++i)
+                ++frameProbes_[static_cast<size_t>(i) + 1];
+        } else {
+            for (size_t m = s.movedFrom; m < s.movedTo; ++m)
+                ++frameProbes_[static_cast<size_t>(moved_[m].first) + 1];
+        }
+    }
+    for (size_t i = 1; i < frameProbes_.size(); ++i)
+        frameProbes_[i] += frameProbes_[i - 1];
+    near_.resize(frameProbes_.back());
+    fill_.assign(frameProbes_.begin(), frameProbes_.end());
+    for (size_t k = 0; k < ahead_.size(); ++k) {
+        const Standing& s = standing_[k];
+        if (s.still && s.runKnown) {
+            for (int i = s.nearFrom; i < s.nearTo; ++i)
+                near_[fill_[static_cast<size_t>(i)]++] = s.probe;
+        } else {
+            for (size_t m = s.movedFrom; m < s.movedTo; ++m)
+                near_[fill_[static_cast<size_t>(moved_[m].first)]++] = moved_[m].second;
+        }
+    }
 }
 
 float Autopilot::roomAt(const ObstacleView& view, int frame, const engine::Point& c) const {

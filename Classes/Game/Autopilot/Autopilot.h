@@ -94,6 +94,8 @@ private:
         bool runKnown = false;
         int nearFrom = 0;
         int nearTo = 0;
+        size_t movedFrom = 0;  // otherwise its near frames and probes in moved_
+        size_t movedTo = 0;
     };
 
     static Probe probeOf(const ObstacleView& view, const Shape& shape, const engine::Point& centre,
@@ -125,6 +127,8 @@ private:
         frameProbes_;  // frame i's are near_[frameProbes_[i]] to near_[frameProbes_[i + 1] - 1]
     std::vector<engine::Point> points_;
     std::vector<Standing> standing_;
+    std::vector<std::pair<int, size_t>> moved_;  // frame, probe
+    std::vector<size_t> fill_;
     std::vector<float> headX_;  // the head's x at each frame ahead
     // Scratch of a search, kept from decision to decision.
     std::vector<float> targets_;
