@@ -29,7 +29,7 @@ constexpr float kLargestTurn = 12.f;
 constexpr float kDegrees = 3.14159265f / 180.f;
 
 // Signed distance from (x, y) to the upright box of half sizes (hw, hh) about the origin.
-float boxDistance(float x, float y, float hw, float hh) {
+inline float boxDistance(float x, float y, float hw, float hh) {
     const float dx = std::fabs(x) - hw;
     const float dy = std::fabs(y) - hh;
     if (dx <= 0.f && dy <= 0.f)
@@ -72,6 +72,13 @@ float polygonDistance(const engine::Point& p, const engine::Point* points, size_
     for (size_t i = 0; i < n; ++i)
         best = std::min(best, segmentDistance(p, points[i], points[(i + 1) % n]));
     return best;
+}
+
+// The head rule: the fastest speed from which the head still stops at the target; press while slower.
+inline bool presses(float y, float v, float target, float climb) {
+    const float error = target - y;
+    const float wanted = std::copysign(std::sqrt(2.f * climb * std::fabs(error)), error);
+    return v < wanted;
 }
 
 // The head's reach in every direction, for shapes the stage does not test box against box.
@@ -167,7 +174,7 @@ Autopilot::Probe Autopilot::probeOf(const ObstacleView& view, const Shape& shape
     return p;
 }
 
-float Autopilot::roomTo(const Probe& p, const engine::Point& c, const engine::Point* points) {
+inline float Autopilot::roomTo(const Probe& p, const engine::Point& c, const engine::Point* points) {
     switch (p.kind) {
         case ShapeKind::Box:
             return boxDistance(c.x - p.centre.x, c.y - p.centre.y, p.halfWidth, p.halfHeight) - p.less;
@@ -193,10 +200,7 @@ float Autopilot::room(const ObstacleView& view, const Shape& shape, const engine
 }
 
 bool Autopilot::steer(float y, float v, float target, float climb) {
-    // The fastest speed from which the head still stops at the target: press while slower than that.
-    const float error = target - y;
-    const float wanted = std::copysign(std::sqrt(2.f * climb * std::fabs(error)), error);
-    return v < wanted;
+    return presses(y, v, target, climb);
 }
 
 void Autopilot::forget() {
@@ -359,7 +363,7 @@ void Autopilot::collectNear(const ObstacleView& view) {
     }
 }
 
-float Autopilot::roomAt(const ObstacleView& view, int frame, const engine::Point& c) const {
+inline float Autopilot::roomAt(const ObstacleView& view, int frame, const engine::Point& c) const {
     float best = std::min(c.y, view.screenHeight - c.y);
     const size_t end = frameProbes_[static_cast<size_t>(frame) + 1];
     for (size_t n = frameProbes_[static_cast<size_t>(frame)]; n < end; ++n) {
@@ -409,7 +413,7 @@ bool Autopilot::flyOn(const ObstacleView& view, const Plan& plan, Flight& fl, in
         return false;
     for (int i = fl.frame + 1; i <= until; ++i) {
         const float target = i <= plan.switchFrame ? plan.first : plan.second;
-        fl.v += steer(fl.y, fl.v, target, view.climb) ? view.climb : -view.climb;
+        fl.v += presses(fl.y, fl.v, target, view.climb) ? view.climb : -view.climb;
         fl.y += fl.v;
         const engine::Point c(headX_[static_cast<size_t>(i)], fl.y);
         const float r = roomAt(view, i, c);
