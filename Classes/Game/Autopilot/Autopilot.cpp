@@ -268,9 +268,9 @@ void Autopilot::collectNear(const ObstacleView& view) {
             points_.insert(points_.end(), o.shape.points.begin(), o.shape.points.end());
         }
         probes_.push_back(p);
-        // Near while the head's x is within reach of its own: one run of frames, as the head only goes on.
+        // Near while the head's x is within reach of its own: as the head only goes on, that is one run of
+        // frames, found by halving. A head going back (never, in play) has its frames looked at one by one.
         const float x = o.shape.centre.x;
-        // Going backwards (never, in play) the frames are looked at one by one.
         s.runKnown = view.stepX >= 0.f;
         if (!s.runKnown)
             continue;

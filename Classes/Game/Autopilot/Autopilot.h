@@ -89,12 +89,12 @@ private:
     struct Standing {
         float reach = 0.f;      // how far from its centre the head can be touched, plus the cap
         float sweepFrom = 0.f;  // its slide's offset now
-        bool still = false;     // no motion: one probe for every frame, near over one run of frames
+        bool still = false;     // no motion: one probe serves every frame
         size_t probe = 0;
-        bool runKnown = false;
+        bool runKnown = false;  // still, and near over the frames from nearFrom to before nearTo
         int nearFrom = 0;
         int nearTo = 0;
-        size_t movedFrom = 0;  // otherwise its near frames and probes in moved_
+        size_t movedFrom = 0;  // otherwise its near frames and their probes are moved_[movedFrom, movedTo)
         size_t movedTo = 0;
     };
 
@@ -122,14 +122,15 @@ private:
     // The obstacles of the view with their motion, and those near the head's x at each frame ahead.
     std::vector<Obstacle> ahead_;
     std::vector<Probe> probes_;
-    std::vector<size_t> near_;  // indices in probes_, frame after frame
-    std::vector<size_t>
-        frameProbes_;  // frame i's are near_[frameProbes_[i]] to near_[frameProbes_[i + 1] - 1]
+    // Indices in probes_, frame after frame: frame i's from near_[frameProbes_[i]] to before
+    // near_[frameProbes_[i + 1]].
+    std::vector<size_t> near_;
+    std::vector<size_t> frameProbes_;
     std::vector<engine::Point> points_;
     std::vector<Standing> standing_;
     std::vector<std::pair<int, size_t>> moved_;  // frame, probe
-    std::vector<size_t> fill_;
-    std::vector<float> headX_;  // the head's x at each frame ahead
+    std::vector<size_t> fill_;                   // where each frame's next index goes in near_
+    std::vector<float> headX_;                   // the head's x at each frame ahead
     // Scratch of a search, kept from decision to decision.
     std::vector<float> targets_;
     std::vector<char> seen_;
