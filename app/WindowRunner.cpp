@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/FrameRunner.h"
+#include "app/GlContext.h"
 #include "app/PacedLoop.h"
 #include "app/Program.h"
 #include "app/WindowInput.h"
@@ -44,15 +45,6 @@ struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
-
-void askForContext(const engine::GLContextAttrs& a) {
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
-}
 
 // The display's refresh period, 0 when SDL does not know it.
 double refreshPeriodOf(SDL_Window* window) {

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include "app/FrameRunner.h"
+#include "app/GlContext.h"
 #include "app/PortraitFrame.h"
 #include "app/WindowInput.h"
 #include "app/WindowRunner.h"
@@ -22,15 +23,6 @@ namespace app::web {
 namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
-
-void askForContext(const engine::GLContextAttrs& a) {
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
-}
 
 }  // namespace
 
