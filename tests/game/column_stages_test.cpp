@@ -229,21 +229,8 @@ TYPED_TEST(ColumnStageTest, APieceGoesHalfItsSizeBehindTheCameraAndOnePerFrame) 
 
 TYPED_TEST(ColumnStageTest, DistanceScoresTheFirstPointAfter240FramesThenEvery120) {
     auto* stage = this->start();
-    stage->showBestLine();
-    const engine::Node* mark = stage->getChildByTag(200);
-    const engine::Node* line = stage->getChildByTag(21);
-    ASSERT_NE(mark, nullptr);
-    ASSERT_NE(line, nullptr);
-    std::vector<int> pointFrames;
-    for (int frame = 1; frame <= 480; ++frame) {
-        const int before = this->game_->getScore();
-        stage->updateEnemy();
-        if (this->game_->getScore() != before)
-            pointFrames.push_back(frame);
-        const float expected = this->nextPointX(stage, before, 0.5f);
-        EXPECT_FLOAT_EQ(mark->getPositionX(), expected) << frame;
-        EXPECT_FLOAT_EQ(line->getPositionX(), expected) << frame;
-    }
+    const std::vector<int> pointFrames =
+        this->distancePointFrames(stage, 480, 0.5f, true, [&] { stage->updateEnemy(); });
     EXPECT_EQ(pointFrames, (std::vector<int>{240, 360, 480}));
     EXPECT_FALSE(stage->isGameEnd);
 }

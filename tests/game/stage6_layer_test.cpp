@@ -328,17 +328,8 @@ TEST_F(Stage6LayerTest, ANewSkinTintsEveryDartPlain) {
 
 TEST_F(Stage6LayerTest, DistanceScoresTheFirstPointAfter240FramesThenEvery120) {
     TestStage6* stage = start();
-    stage->showBestLine();
-    const engine::Node* mark = stage->getChildByTag(200);
-    ASSERT_NE(mark, nullptr);
-    std::vector<int> pointFrames;
-    for (int frame = 1; frame <= 480; ++frame) {
-        const int before = game_->getScore();
-        stage->updateEnemy();
-        if (game_->getScore() != before)
-            pointFrames.push_back(frame);
-        EXPECT_FLOAT_EQ(mark->getPositionX(), nextPointX(stage, before, 0.5f)) << frame;
-    }
+    const std::vector<int> pointFrames =
+        distancePointFrames(stage, 480, 0.5f, false, [&] { stage->updateEnemy(); });
     EXPECT_EQ(pointFrames, (std::vector<int>{240, 360, 480}));
     EXPECT_FALSE(stage->isGameEnd);
 }

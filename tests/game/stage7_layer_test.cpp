@@ -404,22 +404,10 @@ TEST_F(Stage7LayerTest, ANewSkinTintsEveryStickPlain) {
 
 TEST_F(Stage7LayerTest, DistanceScoresTheFirstPointAfter267FramesThenEvery120) {
     TestStage7* stage = start();
-    stage->showBestLine();
-    const engine::Node* mark = stage->getChildByTag(200);
-    const engine::Node* line = stage->getChildByTag(21);
-    ASSERT_NE(mark, nullptr);
-    ASSERT_NE(line, nullptr);
-    std::vector<int> pointFrames;
-    for (int frame = 1; frame <= 507; ++frame) {
+    const std::vector<int> pointFrames = distancePointFrames(stage, 507, 0.45f, true, [&] {
         hover(stage, height() / 2);
-        const int before = game_->getScore();
         stage->updatePlayer();
-        if (game_->getScore() != before)
-            pointFrames.push_back(frame);
-        const float expected = nextPointX(stage, before, 0.45f);
-        EXPECT_FLOAT_EQ(mark->getPositionX(), expected) << frame;
-        EXPECT_FLOAT_EQ(line->getPositionX(), expected) << frame;
-    }
+    });
     EXPECT_EQ(pointFrames, (std::vector<int>{267, 387, 507}));
 }
 

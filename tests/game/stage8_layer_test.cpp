@@ -343,24 +343,11 @@ TEST_F(Stage8LayerTest, ANewSkinTintsEveryBallPlain) {
 
 TEST_F(Stage8LayerTest, DistanceScoresTheFirstPointAfter240FramesThenEvery120) {
     TestStage8* stage = start();
-    stage->showBestLine();
-    const engine::Node* mark = stage->getChildByTag(200);
-    const engine::Node* line = stage->getChildByTag(21);
-    ASSERT_NE(mark, nullptr);
-    ASSERT_NE(line, nullptr);
-    std::vector<int> pointFrames;
-    for (int frame = 1; frame <= 480; ++frame) {
-        // Level flight in the middle: only the distance matters here.
+    // Level flight in the middle: only the distance matters here.
+    const std::vector<int> pointFrames = distancePointFrames(stage, 480, 0.5f, true, [&] {
         hover(stage, H / 2);
-        const int before = game_->getScore();
         stage->updatePlayer();
-        if (game_->getScore() != before)
-            pointFrames.push_back(frame);
-        // The marks stand where the next point will be scored.
-        const float expected = nextPointX(stage, before, 0.5f);
-        EXPECT_FLOAT_EQ(mark->getPositionX(), expected) << frame;
-        EXPECT_FLOAT_EQ(line->getPositionX(), expected) << frame;
-    }
+    });
     EXPECT_EQ(pointFrames, (std::vector<int>{240, 360, 480}));
     EXPECT_FALSE(stage->isGameEnd);
 }

@@ -7,6 +7,7 @@
 
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "Game/Autopilot/Autopilot.h"
 #include "Game/Autopilot/ObstacleView.h"
@@ -77,6 +78,12 @@ protected:
         return before < 1 ? headX + missing / firstPace : headX + missing;
     }
 
+    // Shows the best marks, then runs `frames` frames of `frame` (the stage's update, with whatever holds the
+    // head); after each, the mark (and the line, when `withLine`) must stand at nextPointX. The frames, from
+    // 1, in which a point was scored.
+    template <class T, class Frame>
+    std::vector<int> distancePointFrames(T* stage, int frames, float firstPace, bool withLine, Frame frame);
+
     GameScene* game_ = nullptr;
     autopilot::Autopilot autopilot_;
 
@@ -100,6 +107,33 @@ void StageTestFixture::expectGoalClearsHalfASecondLater(T* stage, bool dieInBetw
     step(4);
     EXPECT_EQ(game_->getIsSuccess(), !dieInBetween);
     EXPECT_TRUE(stage->isGameEnd);
+}
+
+template <class T, class Frame>
+std::vector<int> StageTestFixture::distancePointFrames(T* stage, int frames, float firstPace, bool withLine,
+                                                       Frame frame) {
+    std::vector<int> pointFrames;
+    stage->showBestLine();
+    const engine::Node* mark = stage->getChildByTag(200);
+    const engine::Node* line = stage->getChildByTag(21);
+    EXPECT_NE(mark, nullptr);
+    if (withLine) {
+        EXPECT_NE(line, nullptr);
+    }
+    if (!mark || (withLine && !line))
+        return pointFrames;
+    for (int f = 1; f <= frames; ++f) {
+        const int before = game_->getScore();
+        frame();
+        if (game_->getScore() != before)
+            pointFrames.push_back(f);
+        const float expected = nextPointX(stage, before, firstPace);
+        EXPECT_FLOAT_EQ(mark->getPositionX(), expected) << f;
+        if (withLine) {
+            EXPECT_FLOAT_EQ(line->getPositionX(), expected) << f;
+        }
+    }
+    return pointFrames;
 }
 
 template <class T>
